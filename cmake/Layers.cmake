@@ -1,0 +1,19 @@
+# zorv_layer(<name> [USES <target>...] [EXCEPT <sub-folder>])
+#
+# Makes the object library zorv_<name> from every .cpp file below the current folder and adds it to
+# the shared object.
+function(zorv_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXCEPT" "USES")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
+  if(arg_EXCEPT)
+    list(FILTER sources EXCLUDE REGEX "^${arg_EXCEPT}/")
+  endif()
+  if(NOT sources)
+    add_library(zorv_${name} INTERFACE)
+    target_link_libraries(zorv_${name} INTERFACE zorv_settings ${arg_USES})
+    return()
+  endif()
+  add_library(zorv_${name} OBJECT ${sources})
+  target_link_libraries(zorv_${name} PUBLIC zorv_settings ${arg_USES})
+  set_property(GLOBAL APPEND PROPERTY ZORV_LAYERS zorv_${name})
+endfunction()

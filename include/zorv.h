@@ -1,0 +1,15 @@
+/* zorv: electronic signatures, certificates and PKI services behind a plain C interface.
+ *
+ * Unless a function says otherwise:
+ *  - it returns 1 on success and 0 on failure, and after a failure GetZorvErrorInfo gives the reasons;
+ *  - it runs on the calling thread, and an operation that spans several calls belongs to that thread;
+ *  - a buffer that it hands out is released with FreePtrMemory, a record with its own Free function;
+ *  - wide text is UTF-32, and object identifiers are dotted text. */
+#ifndef ZORV_H
+#define ZORV_H
+
+#include "zorv/runtime.h"
+#include "zorv/slots.h"
+#include "zorv/types.h"
+
+#endif
