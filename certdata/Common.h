@@ -30,6 +30,22 @@ class Common {
 
   // ---- Text and files (runtime/) ----
 
+  static const char* fileNameDelimiter() { return "/"; }
+  static const wchar_t* fileNameDelimiterW() { return L"/"; }
+  static bool isStrNullOrEmptyA(const char* text) { return !text || !*text; }
+  static bool isStrNullOrEmptyW(const wchar_t* text) { return !text || !*text; }
+
+  /// New text from the C allocator, fit for a public record. Null for null or empty text and for a code
+  /// page that runtime/text/Text.h does not name; that header has shorter forms for use inside.
+  static char* ConvertWideCharToMultiByte(uint32_t codePage, const wchar_t* text);
+  static wchar_t* ConvertMultiByteToWideChar(uint32_t codePage, const char* text);
+  /// The same as values, empty in place of null.
+  static std::string ConvertWideCharToMultiByteStd(uint32_t codePage, const wchar_t* text);
+  static std::wstring ConvertMultiByteToWideCharStd(uint32_t codePage, const char* text);
+
+  /// Creates or replaces a file; a failure leaves it as it was. Records no error code.
+  static bool WriteDataToFile(const wchar_t* path, ByteView data);
+
   // ---- DER and object identifiers (certdata/) ----
 
   // ---- Names and extensions (certdata/) ----

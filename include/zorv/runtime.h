@@ -22,4 +22,18 @@ ZORV_API const wchar_t* GetZorvTreskErrorString(uint32_t code);
 /* Releases a buffer that the library handed out. Null is ignored; the error record is left alone. */
 ZORV_API void FreePtrMemory(void* buffer);
 
+/* Sends one http or https request: a POST of `body` when `post` is not 0, otherwise a GET. `body` must not
+ * be null even then. Succeeds only on the status 200; redirects are not followed, and a transfer is given
+ * up after 60 seconds without progress or past 512 MiB. Release `*answer` with FreePtrMemory. */
+ZORV_API int SendHttpRequest(int post, const wchar_t* url, const uint8_t* body, uint32_t bodySize,
+                             uint8_t** answer, uint32_t* answerSize);
+
+/* Sends the later requests of all threads, with these credentials, through the proxy that the environment
+ * variable HTTP_PROXY names now. Null counts as empty, and two empty texts switch the proxy off again.
+ * Without this call no proxy is used, whatever the environment holds. */
+ZORV_API void SetProxyNameAndPassword(const wchar_t* user, const wchar_t* password);
+
+/* Does nothing and returns 0: the file is not deleted. */
+ZORV_API int SecureDeleteFile(const wchar_t* path);
+
 #endif

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include "runtime/files/Zorv_file.h"
+
+enum class FileForm {
+  /// A document: its bytes as they are.
+  Raw,
+  /// A message: decoded on the way when the file begins as Base64 or PEM.
+  DerOrBase64,
+};
+
+/// Streams a file of any size in constant memory. An error is never taken for the end of the file. The only
+/// code recorded is that of broken Base64.
+class InputFile {
+ public:
+  static constexpr size_t kPieceSize = 96 * 1024;
+
+  [[nodiscard]] bool Open(const wchar_t* path, FileForm form);
+
+  /// The next piece of at most `size` bytes (three, if that is more): empty at the end, nothing on an error.
+  std::optional<Bytes> Read(size_t size = kPieceSize);
+
+  /// Hands the rest of the file to `sink`; false on a read error. What `sink` raises passes through.
+  [[nodiscard]] bool ReadTo(const ByteSink& sink);
+
+  [[nodiscard]] bool Rewind() { return file_.seek(0); }
+
+  bool IsBase64() const { return base64_; }
+
+ private:
+  Zorv_file file_;
+  bool base64_ = false;
+};
+
+/// Hands a whole file to `sink`; false when it cannot be opened or read to its end.
+[[nodiscard]] bool StreamFile(const wchar_t* path, FileForm form, const ByteSink& sink);
+
+/// A whole file in memory; nothing when it cannot be opened or read to its end.
+std::optional<Bytes> LoadFile(const wchar_t* path, FileForm form);

@@ -1,0 +1,28 @@
+// Wide text to narrow text and back, in the library's two code pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr uint32_t kCodePage1252 = 0;
+inline constexpr uint32_t kCodePageUtf8 = 65001;
+
+/// Joins surrogate pairs and drops unpaired surrogates.
+std::string ToUtf8(std::wstring_view text);
+
+/// Drops invalid sequences. A character above U+FFFF becomes a surrogate pair.
+std::wstring FromUtf8(std::string_view text);
+
+/// Lossy: a character outside the code page becomes a look-alike or "?".
+std::string ToCp1252(std::wstring_view text);
+std::wstring FromCp1252(std::string_view text);
+
+/// Whether ToCp1252 keeps every character, so that FromCp1252 gives `text` back.
+bool FitsCp1252(std::wstring_view text);
+
+/// A caller's text, with null read as empty.
+template <class Char>
+std::basic_string_view<Char> TextOrEmpty(const Char* text) {
+  return text ? std::basic_string_view<Char>(text) : std::basic_string_view<Char>();
+}
