@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Bytes.h"
+#include "platform/csp/api/Types.h"
 #include "zorv/types.h"
 
 // Forward declarations only: nearly every unit includes this header.
@@ -17,7 +20,23 @@
 
 // Names.
 
-// Provider facade.
+// Provider facade (crypto/contexts/CommonParams.h, zorv/providers.h).
+template <class T>
+class AsnObject;
+struct Certificate;
+struct CommonEncryptionParam;
+struct CommonHashParam;
+struct CommonSignParam;
+struct CryptoProvParam;
+struct DeviceInfo;
+struct DigestValueInfo;
+struct KeyParam;
+struct RecordDeleter;
+struct SignValueInfo;
+struct SubjectPublicKeyInfo;
+using EnvelopeRecipients = std::vector<const Certificate*>;
+/// The certificates that may open a message, by the position of their RecipientInfo.
+using RecipientCandidates = std::map<uint32_t, const Certificate*>;
 
 // Stores.
 
@@ -51,6 +70,50 @@ class Common {
   // ---- Names and extensions (certdata/) ----
 
   // ---- Provider facade (crypto/) ----
+  // Each call goes to the calling thread's back end, which records its own codes; a failure is false, null or
+  // nothing. crypto/facade/SignedBytes.h has the usual sequences of these calls.
+
+  /// `oid` names a hash or, on the CSP, a signature algorithm. `provider` is a signer's
+  /// CommonSignParam::Provider(), or null to let the back end choose. A token runs one digest at a time.
+  static std::unique_ptr<CommonHashParam> DigestInit(std::string_view oid, HCRYPTPROV provider = nullptr);
+  static bool DigestUpdate(const CommonHashParam& hash, ByteView data);
+  static std::optional<Bytes> DigestFinal(const CommonHashParam& hash);
+  static std::optional<Bytes> CalculateHash(std::string_view oid, ByteView data,
+                                            HCRYPTPROV provider = nullptr);
+
+  /// Finds and opens the private key of `key`. The PIN may be null; a locked key then opens, but cannot sign.
+  static std::unique_ptr<CommonSignParam> SignInit(const SubjectPublicKeyInfo& key, const wchar_t* pin,
+                                                   bool silent = false);
+  /// The signature in the byte order of CMS and X.509.
+  static std::optional<Bytes> Sign(const CommonSignParam& key, const DigestValueInfo& digest);
+  /// True only for a valid signature; false also for algorithms that the back end lacks.
+  static bool Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
+                     const SignValueInfo& signature);
+
+  /// The EnvelopedData is appended to `output`, which must outlive `envelope`.
+  static bool InitEncrypt(CommonEncryptionParam& envelope, Bytes& output,
+                          const EnvelopeRecipients& recipients);
+  static bool EncryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last);
+  /// The plaintext is appended to `output`, which must outlive `envelope`, once FindSessionKey has succeeded.
+  static bool InitDecrypt(CommonEncryptionParam& envelope, Bytes& output);
+  /// The position of the first candidate whose private key opens the message.
+  static std::optional<uint32_t> FindSessionKey(CommonEncryptionParam& envelope,
+                                                const RecipientCandidates& candidates);
+  static bool DecryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last);
+
+  /// Makes a key pair, or opens an existing container, and gives the public key.
+  static AsnObject<SubjectPublicKeyInfo> GenCryptKeyPair(const KeyParam& param);
+  static bool DeleteContainer(const DeviceInfo& device);
+  static bool InstallCertToDevice(const Certificate& cert, const DeviceInfo& device);
+  /// The DER of the certificate kept with the container's key.
+  static std::optional<Bytes> GetCertFromDevice(const DeviceInfo& device);
+
+  /// An algorithm of the class (ALG_CLASS_HASH and its kin) that suits the key. This text and the next stay
+  /// valid while the library is loaded.
+  static const char* GetAvailableCryptoprovAlgByCertOpenKey(const SubjectPublicKeyInfo& key,
+                                                            uint32_t algClass);
+  static const wchar_t* GetNameByOID(std::string_view oid);
+  static std::unique_ptr<CryptoProvParam, RecordDeleter> GetCryptoProvParam(const wchar_t* provName);
 
   // ---- Stores (crypto/) ----
 

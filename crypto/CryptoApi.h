@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "base/Bytes.h"
+#include "certdata/Common.h"
+#include "crypto/contexts/ApiParams.h"
+#include "crypto/contexts/ValueInfo.h"
+#include "runtime/CallerMemory.h"
+#include "zorv/providers.h"
+
+/// A provider opened for keyless work, with the public key that it was asked to import.
+struct ChosenProvider {
+  HCRYPTPROV_ptr hProv;
+  HCRYPTKEY_ptr hKey;
+};
+
+/// The CSP back end. An operation with a namesake in Common does what that one says, whatever the calling
+/// thread's back end. A failure is false, null or nothing; codes go to the thread's error record.
+class API {
+ public:
+  API() = delete;
+
+  // ---- Providers and algorithms (crypto/csp/ProviderSelection.cpp) ----
+
+  static std::optional<uint32_t> GetProvTypeByCSPName(std::wstring_view provName);
+  /// True for null, and for a name that no installed provider has.
+  static bool checkIsCNGProvider(const wchar_t* provName);
+  /// True when the registry knows the OID, but as one that no provider of this interface can serve.
+  static bool checkIsCNGCertificate(std::string_view oid);
+  static const wchar_t* GetNameByOID(std::string_view oid);
+  /// The first algorithm of the class that has an OID among the providers of the type, or 0.
+  static ALG_ID GetAvailableCryptoprovAlgsByProvType(uint32_t provType, uint32_t algClass);
+  /// The first trusted provider that offers all of `algorithms` and imports `key`, when there is one.
+  static std::optional<ChosenProvider> GetAppropriateCPByAlgsID(std::span<const ALG_ID> algorithms,
+                                                                const SubjectPublicKeyInfo* key);
+  static const char* GetAvailableCryptoprovAlgByCertOpenKey(const SubjectPublicKeyInfo& key,
+                                                            uint32_t algClass);
+  static RecordPtr<CryptoProvParam> GetProvParam(const wchar_t* provName);
+
+  // ---- Finding the container of a public key (crypto/csp/KeySearch.cpp) ----
+
+  /// The key spec of the container's first key (exchange before signature) if it has the bits of `key`.
+  static std::optional<uint32_t> CompareOpenKeys(HCRYPTPROV container, const SubjectPublicKeyInfo& key);
+  static bool SetPinCode(HCRYPTPROV container, const wchar_t* pin);
+  /// Tries the thread's cached key, the "MY" store, then every container of the trusted providers. Only a
+  /// container that holds the key sees the PIN. Records 12004 when there is none.
+  static std::optional<ApiSignParam> GetSignParam(const SubjectPublicKeyInfo& key, const wchar_t* pin,
+                                                  bool silent);
+  static std::optional<ApiSignParam> FindSignParamByKeyRef(const SubjectPublicKeyInfo& key,
+                                                           const wchar_t* pin, bool silent);
+  /// Searches every container of every provider, trusted or not. The container is not unlocked.
+  static std::optional<ApiSignParam> DetermineCPAndKeyContainerName(const SubjectPublicKeyInfo& key);
+  /// Searches only as far as `device` leaves provider and container open. Empty on failure.
+  static HCRYPTPROV_ptr GetHProvByDeviceInfoAndCert(const SubjectPublicKeyInfo& key,
+                                                    const DeviceInfo& device);
+
+  // ---- Digests (crypto/csp/Digests.cpp) ----
+
+  static std::optional<ApiHashParam> DigestInit(std::string_view oid, HCRYPTPROV provider = nullptr);
+  static bool DigestUpdate(const ApiHashParam& param, ByteView data);
+  static std::optional<Bytes> DigestFinal(const ApiHashParam& param);
+  static std::optional<Bytes> Digest(ApiHashParam param, ByteView data);
+  /// DigestInit, then Digest.
+  static std::optional<Bytes> CalculateHash(std::string_view oid, ByteView data,
+                                            HCRYPTPROV provider = nullptr);
+
+  // ---- Signatures (crypto/csp/Signatures.cpp) ----
+
+  static std::optional<ApiSignParam> SignInit(const SubjectPublicKeyInfo& key, const wchar_t* pin,
+                                              AlgsInfo& algsInfo, bool silent);
+  static std::optional<Bytes> Sign(const ApiSignParam& param, const DigestValueInfo& digest);
+  static bool Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
+                     const SignValueInfo& signature);
+
+  // ---- Keys and containers (crypto/csp/CreateCryptKeys.cpp, Containers.cpp) ----
+
+  static AsnObject<SubjectPublicKeyInfo> GenCryptKeyPair(const KeyParam& param);
+  static bool DeleteContainer(const DeviceInfo& device);
+  static bool InstallCertToDevice(const Certificate& cert, const DeviceInfo& device);
+  static std::optional<Bytes> GetCertFromDevice(const DeviceInfo& device);
+
+  // ---- EnvelopedData (messages/envelope/ApiEnvelope.cpp) ----
+
+  static ApiEncryptParamPtr InitEncrypt(Bytes& output, const EnvelopeRecipients& recipients);
+  static bool EncryptUpdate(ApiEncryptParam& param, ByteView data, bool last);
+  static ApiEncryptParamPtr InitDecrypt(Bytes& output);
+  static std::optional<uint32_t> FindSessionKey(ApiEncryptParam& param, const RecipientCandidates& candidates,
+                                                const wchar_t* pin);
+  static bool DecryptUpdate(ApiEncryptParam& param, ByteView data, bool last);
+
+  // ---- System stores (crypto/stores/) ----
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cwchar>
+#include <vector>
+
+#include "base/Secret.h"
+
+/// A copy of a caller's PIN for an operation that outlives the call. Wiped when it goes.
+class StoredPin {
+ public:
+  StoredPin() = default;
+  explicit StoredPin(const wchar_t* pin) {
+    if (pin) text_.assign(pin, pin + std::wcslen(pin) + 1);
+  }
+
+  /// Null when it was made from null.
+  const wchar_t* get() const { return text_.empty() ? nullptr : text_.data(); }
+
+ private:
+  std::vector<wchar_t, WipingAllocator<wchar_t>> text_;
+};
