@@ -1,0 +1,18 @@
+// Text inside names and locations, where neither direction may change what the text says.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/Bytes.h"
+
+/// The whole of `octets` as text. A zero becomes U+FFFD, so "bank.example\0.evil" can't pass for the bank.
+std::wstring WidenName(uint32_t codePage, ByteView octets);
+
+/// The same for the big-endian code units of a BMPString. An odd last octet is ignored.
+std::wstring WidenBmpName(ByteView octets);
+
+/// The octets to write for a caller's text; none for null. Raises, without a code, when the code page would
+/// put a question mark in place of a character.
+std::string NarrowName(uint32_t codePage, const wchar_t* text);
