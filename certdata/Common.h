@@ -10,6 +10,7 @@
 
 #include "base/Bytes.h"
 #include "platform/csp/api/Types.h"
+#include "runtime/CallerMemory.h"
 #include "zorv/types.h"
 
 // Forward declarations only: nearly every unit includes this header.
@@ -19,6 +20,9 @@
 // DER.
 
 // Names.
+struct ANY;
+struct Cert_RDN;
+struct Name;
 
 // Provider facade (crypto/contexts/CommonParams.h, zorv/providers.h).
 template <class T>
@@ -68,6 +72,18 @@ class Common {
   // ---- DER and object identifiers (certdata/) ----
 
   // ---- Names and extensions (certdata/) ----
+
+  /// The flat form of a name; never null. certdata/names/CertRdn.h compares and releases it.
+  static RecordPtr<Cert_RDN> FormatCertRDN(const Name& name);
+  /// One attribute per field, in a fixed order and with fixed string types. Raises when one can't be written.
+  static AsnObject<Name> FormatName_t(const Cert_RDN& name);
+  /// The text of an attribute value. Nothing for an unknown string type, or an empty one except BMPString.
+  static std::optional<std::wstring> ConvertAttrValueToWString(const ANY& value);
+  /// Reads UTF-8 such as `CN=Ivan, O="Org, Ltd"`; never null. What it does not understand is dropped.
+  static RecordPtr<Cert_RDN> ConvertStrToRDN(std::string_view text);
+  static std::string ConvertRDNToStr(const Cert_RDN& name);
+  /// Whether `filter`, in the text form, lists exactly the values of `name`, case included.
+  static bool CompareRDN(std::wstring_view filter, const Cert_RDN& name);
 
   // ---- Provider facade (crypto/) ----
   // Each call goes to the calling thread's back end, which records its own codes; a failure is false, null or

@@ -8,6 +8,7 @@
 #ifndef ZORV_H
 #define ZORV_H
 
+#include "zorv/names.h"
 #include "zorv/providers.h"
 #include "zorv/runtime.h"
 #include "zorv/slots.h"
