@@ -2,18 +2,11 @@
 
 #include <string_view>
 
-#include "crypto/primitives/GostCfb.h"
+#include "crypto/primitives/Gost28147.h"
 
 namespace csp {
 
-/// What a GOST 28147-89 parameter set of RFC 4357 11.1 lays down.
-struct GostCipherParams {
-  std::string_view oid;
-  const GostParamSet& sboxes;
-  GostCfb::KeyMeshing meshing;
-};
-
-/// By dotted text; null for any other parameter set.
-const GostCipherParams* FindGostCipherParams(std::string_view oid);
+/// The S-boxes of a GOST 28147-89 parameter set of RFC 4357 11.1, by dotted text; null for any other set.
+const GostParamSet* FindGostCipherParams(std::string_view oid);
 
 }  // namespace csp

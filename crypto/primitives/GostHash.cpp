@@ -1,0 +1,139 @@
+#include "crypto/primitives/GostHash.h"
+
+#include "crypto/primitives/GostRounds.h"
+#include "crypto/primitives/LittleEndian.h"
+
+namespace {
+
+using Number = GostHashContext::Number;
+using StepKeys = std::array<GostKeyWords, 4>;
+
+/// C[3] of RFC 5831 5.1; the other constants are zero.
+constexpr Number kThirdKeyConstant = {0xFF00FF00FF00FF00, 0x00FF00FF00FF00FF, 0xFF0000FF00FFFF00,
+                                      0xFF00FFFF000000FF};
+
+Number Xor(const Number& a, const Number& b) {
+  return {a[0] ^ b[0], a[1] ^ b[1], a[2] ^ b[2], a[3] ^ b[3]};
+}
+
+/// Modulo 2^256.
+void AddTo(Number& sum, const Number& term) {
+  bool carry = false;
+  for (size_t i = 0; i < sum.size(); ++i) {
+    const uint64_t partial = sum[i] + term[i];
+    sum[i] = partial + carry;
+    carry = (partial < term[i]) | (sum[i] < partial);
+  }
+}
+
+/// The transformation A of RFC 5831 5.1.
+Number Advance(const Number& y) {
+  return {y[1], y[2], y[3], y[0] ^ y[1]};
+}
+
+/// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above
+/// them.
+void ExchangeFields(uint64_t& low, uint64_t& high, int shift, uint64_t mask) {
+  const uint64_t difference = ((low >> shift) ^ high) & mask;
+  low ^= difference << shift;
+  high ^= difference;
+}
+
+/// The transformation P of RFC 5831 5.1: key word j is made of byte j of each of the four words.
+GostKeyWords Transpose(Number w) {
+  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+  constexpr uint64_t kEvenBytePairs = 0x0000FFFF0000FFFF;
+  ExchangeFields(w[0], w[1], 8, kEvenBytes);
+  ExchangeFields(w[2], w[3], 8, kEvenBytes);
+  ExchangeFields(w[0], w[2], 16, kEvenBytePairs);
+  ExchangeFields(w[1], w[3], 16, kEvenBytePairs);
+  GostKeyWords key;
+  for (size_t i = 0; i < w.size(); ++i) {
+    key[i] = static_cast<uint32_t>(w[i]);
+    key[i + 4] = static_cast<uint32_t>(w[i] >> 32);
+  }
+  return key;
+}
+
+/// RFC 5831 5.1.
+StepKeys GenerateKeys(Number u, Number v) {
+  StepKeys keys;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i == 2) u = Xor(u, kThirdKeyConstant);
+    keys[i] = Transpose(Xor(u, v));
+    u = Advance(u);
+    v = Advance(Advance(v));
+  }
+  return keys;
+}
+
+/// PSI of RFC 5831 5.3 is a shift register of 16-bit cells: x[n+16] = x[n] ^ x[n+1] ^ x[n+2] ^ x[n+3] ^
+/// x[n+12] ^ x[n+15]. This gives its next four cells at once: first every term that is already in the
+/// register, then the x[n+15] terms, by which each new cell takes in the new cells before it.
+uint64_t NextFourCells(const Number& y) {
+  const uint64_t pairs = y[0] ^ (y[0] >> 16 | y[1] << 48);
+  const uint64_t nextPairs = y[1] ^ y[1] >> 16;
+  uint64_t cells = pairs ^ (pairs >> 32 | nextPairs << 32) ^ y[3] ^ y[3] >> 48;
+  cells ^= cells << 16;
+  return cells ^ cells << 32;
+}
+
+template <int Times>
+Number Psi(Number y) {
+#pragma GCC unroll 16
+  for (int i = 0; i < Times / 4; ++i) y = {y[1], y[2], y[3], NextFourCells(y)};
+  for (int i = 0; i < Times % 4; ++i) {
+    y = {y[0] >> 16 | y[1] << 48, y[1] >> 16 | y[2] << 48, y[2] >> 16 | y[3] << 48,
+         y[3] >> 16 | NextFourCells(y) << 48};
+  }
+  return y;
+}
+
+/// The step function of RFC 5831 5.
+Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
+  const StepKeys keys = GenerateKeys(h, block);
+  const Number encrypted = RunGostRounds(paramSet, kGostEncryptionRounds, h,
+                                         [&](size_t i) -> const GostKeyWords& { return keys[i]; });
+  return Psi<61>(Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
+}
+
+void AbsorbBlock(GostHashContext& context, std::span<const uint8_t, sizeof(Number)> bytes) {
+  const auto block = LoadLittleEndian<Number>(bytes.data());
+  context.chainingValue = hash_step(*context.paramSet, context.chainingValue, block);
+  AddTo(context.checksum, block);
+}
+
+}  // namespace
+
+void init_gost_hash_ctx(GostHashContext& context, const GostParamSet* paramSet) {
+  context.paramSet = paramSet ? paramSet : &GostR3411_94_TestParamSet;
+  start_hash(context);
+}
+
+void start_hash(GostHashContext& context) {
+  context = {.paramSet = context.paramSet};
+}
+
+void hash_block(GostHashContext& context, ByteView data) {
+  context.input.Add(data, [&](auto block) { AbsorbBlock(context, block); });
+}
+
+GostDigest finish_hash(const GostHashContext& context) {
+  GostHashContext last = context;
+  if (last.input.PendingSize() != 0) AbsorbBlock(last, last.input.ZeroFilledRest());
+  const uint64_t size = last.input.TotalSize();
+  const Number bitLength = {size << 3, size >> 61};
+  const Number h = hash_step(*last.paramSet, last.chainingValue, bitLength);
+  const GostDigest digest = LittleEndianBytes(hash_step(*last.paramSet, h, last.checksum));
+  Wipe(&last, sizeof last);
+  return digest;
+}
+
+GostDigest GostHashOf(ByteView data) {
+  GostHashContext context;
+  hash_block(context, data);
+  const GostDigest digest = finish_hash(context);
+  // Key agreement hashes a secret.
+  Wipe(&context, sizeof context);
+  return digest;
+}
