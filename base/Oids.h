@@ -118,6 +118,7 @@ inline constexpr char kAuthorityKeyIdentifier[] = "2.5.29.35";
 inline constexpr char kPolicyConstraints[] = "2.5.29.36";
 inline constexpr char kExtKeyUsage[] = "2.5.29.37";
 inline constexpr char kFreshestCrl[] = "2.5.29.46";
+inline constexpr char kSoaIdentifier[] = "2.5.29.50";
 inline constexpr char kInhibitAnyPolicy[] = "2.5.29.54";
 inline constexpr char kAuthorityInfoAccess[] = "1.3.6.1.5.5.7.1.1";
 inline constexpr char kSubjectSignTool[] = "1.2.643.100.111";
