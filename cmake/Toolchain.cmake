@@ -12,8 +12,8 @@ add_compile_options(-fno-semantic-interposition -fstack-protector-strong)
 # Unique symbols would pin the library in memory, and a host must be able to unload it.
 add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>)
 
-set(CMAKE_C_FLAGS_SANITIZE "-O1 -g1")
-set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1")
+set(CMAKE_C_FLAGS_SANITIZE "-g1")
+set(CMAKE_CXX_FLAGS_SANITIZE "-g1")
 
 if(ZORV_SANITIZE)
   add_compile_options(-fsanitize=${ZORV_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
