@@ -1,0 +1,2 @@
+/* Included before each generated file. */
+#define ASN_DEBUG(...) ((void)0)
