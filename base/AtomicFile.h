@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,6 +47,15 @@ class AtomicFile {
 
   /// False when the temporary file could not be created, after a failure, and after a commit.
   bool IsOpen() const { return static_cast<bool>(file_); }
+
+  /// Takes over the permissions of the file to be replaced, and its owner as far as this process may.
+  bool Inherit(const struct stat& old) {
+    const bool sameGroup = fchown(file_.get(), old.st_uid, old.st_gid) == 0 ||
+                           fchown(file_.get(), static_cast<uid_t>(-1), old.st_gid) == 0;
+    // A file system without permissions refuses this, and loses nothing by it.
+    fchmod(file_.get(), old.st_mode & (S_IRWXU | S_IRWXO | (sameGroup ? S_IRWXG : 0)));
+    return IsOpen();
+  }
 
   /// Appends, without buffering.
   bool Write(ByteView bytes) {

@@ -19,5 +19,8 @@ std::wstring getUID();
 /// A handle for dlsym and dlclose, bound lazily. Null when loading fails, and for a null or empty path.
 void* LOAD_LIBRARY(const wchar_t* path);
 
+/// A caller's path as the operating system takes it: UTF-8, and empty for null.
+std::string NativePath(const wchar_t* path);
+
 /// Whether both names lead to one existing file, through whatever links.
 bool IsSameFile(const wchar_t* a, const wchar_t* b);

@@ -18,8 +18,8 @@ class Zorv_file {
 
   /// `count` bytes; fewer only at the end of the file.
   std::optional<Bytes> read(size_t count);
+  /// A regular file from its start, or from the current position, to its end.
   std::optional<Bytes> readAll();
-  /// From the current position to the end.
   std::optional<Bytes> readLastData();
   /// One line with its line break, but no more than `limit` - 1 bytes.
   std::optional<Bytes> getLine(size_t limit);

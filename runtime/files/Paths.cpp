@@ -1,0 +1,60 @@
+#include "runtime/files/Paths.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <uuid/uuid.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "runtime/Console.h"
+#include "runtime/text/Text.h"
+
+namespace {
+
+constexpr mode_t kDataDirectoryMode = 0777;
+
+}  // namespace
+
+std::wstring getPath() {
+  const std::string program = getexepath();
+  PrintLine("pwd = " + program + ";");
+
+  const std::string home(TextOrEmpty(std::getenv("HOME")));
+  const std::string directory = home + "/." + program.substr(program.rfind('/') + 1);
+  mkdir(directory.c_str(), kDataDirectoryMode);  // A failure shows at the directory's first use.
+  return FromUtf8(directory);
+}
+
+std::string getexepath() {
+  std::error_code unreadable;
+  return std::filesystem::read_symlink("/proc/self/exe", unreadable);
+}
+
+std::string getdir(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(path.substr(0, slash == std::string_view::npos ? 0 : slash));
+}
+
+std::wstring getUID() {
+  uuid_t uuid;
+  uuid_generate(uuid);
+  char text[UUID_STR_LEN];
+  uuid_unparse(uuid, text);
+  return L"zorv-" + FromUtf8(text);
+}
+
+void* LOAD_LIBRARY(const wchar_t* path) {
+  const std::string name = NativePath(path);
+  // For an empty name the loader would answer with the main program.
+  return name.empty() ? nullptr : dlopen(name.c_str(), RTLD_LAZY);
+}
+
+std::string NativePath(const wchar_t* path) {
+  return ToUtf8(TextOrEmpty(path));
+}
+
+bool IsSameFile(const wchar_t* a, const wchar_t* b) {
+  std::error_code missing;
+  return std::filesystem::equivalent(NativePath(a), NativePath(b), missing);
+}

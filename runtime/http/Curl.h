@@ -1,0 +1,19 @@
+// What all HTTP requests of the process share: libcurl's global state and the proxy settings.
+#pragma once
+
+#include <string>
+
+void StartCurl();
+void StopCurl();
+
+struct ProxySettings {
+  /// Empty for no proxy.
+  std::string url;
+  std::string user;
+  std::string password;
+};
+
+/// Takes the proxy's address from HTTP_PROXY as it is now.
+void SetProxy(std::string user, std::string password);
+void ResetProxy();
+ProxySettings CurrentProxy();

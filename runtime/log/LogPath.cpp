@@ -1,0 +1,47 @@
+#include "runtime/log/LogPath.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/FileDescriptor.h"
+#include "certdata/Common.h"
+#include "runtime/files/Paths.h"
+#include "runtime/text/Text.h"
+
+namespace {
+
+constexpr wchar_t kLogName[] = L"zorvLog.log";
+
+// One file name, with a colon and a backslash in it.
+constexpr char kOverrideFile[] = "C:\\zorvLogSetting.txt";
+constexpr size_t kLongestOverride = 259;
+
+/// Whoever can write the override file chooses a file for this process to append to.
+bool IsTrusted(const FileDescriptor& file) {
+  struct stat status {};
+  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_uid == geteuid() || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+/// Empty when there is no override.
+std::string ReadOverride() {
+  // The open file is checked, not its name, and a planted pipe must not stall the load.
+  const FileDescriptor file(open(kOverrideFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file || !IsTrusted(file)) return {};
+
+  char head[kLongestOverride + 1] = {};
+  if (read(file.get(), head, kLongestOverride) <= 0) return {};
+  std::string_view line(head);
+  line = line.substr(0, line.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+}  // namespace
+
+std::string ChooseLogPath() {
+  const std::wstring usual = getPath() + Common::fileNameDelimiterW() + kLogName;
+  const std::wstring chosen = FromCp1252(ReadOverride());
+  return ToUtf8(chosen.empty() ? usual : chosen);
+}

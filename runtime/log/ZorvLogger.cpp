@@ -1,0 +1,89 @@
+#include "runtime/log/ZorvLogger.h"
+
+#include <log4cplus/hierarchy.h>
+#include <log4cplus/initializer.h>
+#include <log4cplus/logger.h>
+#include <pthread.h>
+
+#include <utility>
+
+#include "runtime/Console.h"
+#include "runtime/log/LogPath.h"
+#include "runtime/log/TraceAppender.h"
+
+namespace {
+
+// By zorvLogType.
+constexpr log4cplus::LogLevel kLevels[] = {
+    log4cplus::TRACE_LOG_LEVEL, log4cplus::DEBUG_LOG_LEVEL, log4cplus::INFO_LOG_LEVEL,
+    log4cplus::WARN_LOG_LEVEL,  log4cplus::ERROR_LOG_LEVEL, log4cplus::FATAL_LOG_LEVEL,
+};
+
+}  // namespace
+
+/// The log4cplus objects. The hierarchy is our own, so a host's log4cplus neither gets nor stops our entries.
+class ZorvLogger::Log {
+ public:
+  explicit Log(std::string path) : path_(std::move(path)), announcement_("{_" + path_ + "_}") {
+    logger_.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
+  }
+
+  void Write(zorvLogType kind, const std::string& message) {
+    if (!open_) Init();
+    const auto level = static_cast<size_t>(kind);
+    if (level < std::size(kLevels)) logger_.log(kLevels[level], message, nullptr, 0, nullptr);
+  }
+
+  void Close() {
+    if (std::exchange(open_, false)) appender_->CloseFile();
+  }
+
+ private:
+  void Init() {
+    PrintLine(announcement_);
+    if (appender_) {
+      appender_->OpenFile();
+    } else {
+      appender_ = new TraceAppender(path_);
+      logger_.addAppender(log4cplus::SharedAppenderPtr(appender_.get()));
+    }
+    open_ = true;
+  }
+
+  const std::string path_;
+  const std::string announcement_;
+  log4cplus::Hierarchy hierarchy_;
+  log4cplus::Logger logger_ = hierarchy_.getInstance("zorvLogger");
+  log4cplus::helpers::SharedObjectPtr<TraceAppender> appender_;
+  bool open_ = false;
+};
+
+constinit ZorvLogger zorvLogger;
+
+void ZorvLogger::Start() {
+  // Ends the pool threads of log4cplus, which a forked child would wait for at exit. Files need none.
+  log4cplus::initialize();
+  log4cplus::deinitialize();
+
+  // No child may inherit an entry half written, with the locks of a thread that it does not have.
+  const auto unlock = [] { zorvLogger.mutex_.unlock(); };
+  pthread_atfork([] { zorvLogger.mutex_.lock(); }, unlock, unlock);
+
+  const std::scoped_lock lock(mutex_);
+  log_ = new Log(ChooseLogPath());
+}
+
+void ZorvLogger::Stop() {
+  const std::scoped_lock lock(mutex_);
+  delete std::exchange(log_, nullptr);
+}
+
+void ZorvLogger::AddMessage(zorvLogType kind, const std::string& message) {
+  const std::scoped_lock lock(mutex_);
+  if (log_) log_->Write(kind, message);
+}
+
+void ZorvLogger::Reset() {
+  const std::scoped_lock lock(mutex_);
+  if (log_) log_->Close();
+}
