@@ -9,6 +9,7 @@
 #include <AsnTypes.h>
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "asn1/AsnValues.h"
@@ -66,6 +67,7 @@ AsnObject<T> DecodeHead(ByteView head, AsnType& type = AsnTraits<T>::kType) {
 /// The DER of `value`, or nothing when it lacks a mandatory part. Threads may encode a value that they share.
 template <class T>
 Bytes TryEncode(const T& value, AsnType& type = AsnTraits<T>::kType) {
+  static_assert(!std::is_pointer_v<T>);
   return EncodeValue(type, &value);
 }
 
@@ -76,9 +78,11 @@ AsnObject<T> Clone(const T& value, AsnType& type = AsnTraits<T>::kType) {
   return AsnObject<T>(static_cast<T*>(CloneValue(type, &value)), type);
 }
 
-/// Moves `source`, which is not empty, into a member held in place, and releases what the member held.
+/// Moves `source` into a member held in place, and releases what the member held. Raises
+/// std::invalid_argument when `source` is empty.
 template <class T>
 void MoveInto(T& member, AsnObject<T> source) {
+  if (!source) throw std::invalid_argument("no ASN.1 value");
   std::swap(member, *source);
 }
 
@@ -119,5 +123,6 @@ AsnObject<T> TakeItem(List& list, size_t index, AsnType& type = AsnTraits<T>::kT
 /// Makes `any` hold the DER of `value`. Raises as Clone does.
 template <class T>
 void SetAny(ANY_t& any, const T& value, AsnType& type = AsnTraits<T>::kType) {
+  static_assert(!std::is_pointer_v<T>);
   SetBytes(any, EncodeWholeValue(type, &value));
 }

@@ -17,7 +17,14 @@
 
 // Text and files.
 
-// DER.
+// DER (asn1/AsnObject.h).
+template <class T>
+class AsnObject;
+template <class T>
+struct AsnTraits;
+using AsnType = struct asn_TYPE_descriptor_s;
+using OBJECT_IDENTIFIER_t = struct ASN__PRIMITIVE_TYPE_s;
+struct AlgorithmIdentifier;
 
 // Names.
 struct ANY;
@@ -25,8 +32,6 @@ struct Cert_RDN;
 struct Name;
 
 // Provider facade (crypto/contexts/CommonParams.h, zorv/providers.h).
-template <class T>
-class AsnObject;
 struct Certificate;
 struct CommonEncryptionParam;
 struct CommonHashParam;
@@ -70,6 +75,38 @@ class Common {
   static bool WriteDataToFile(const wchar_t* path, ByteView data);
 
   // ---- DER and object identifiers (certdata/) ----
+  // These record their failures and don't raise. certdata/Der.h has raising forms, asn1/AsnObject.h silent
+  // ones.
+
+  /// The DER of `value`; empty for null, and after recording Error::EncodeFailed.
+  static Bytes GetEncode(AsnType& type, const void* value);
+  template <class T>
+  static Bytes GetEncode(const T& value, AsnType& type = AsnTraits<T>::kType) {
+    static_assert(!std::is_pointer_v<T>);
+    return GetEncode(type, &value);
+  }
+
+  /// Null or empty, after recording Error::DecodeFailed, unless `ber` begins with one whole value.
+  static void* GetDecode(AsnType& type, ByteView ber);
+  template <class T>
+  static AsnObject<T> GetDecode(ByteView ber, AsnType& type = AsnTraits<T>::kType) {
+    return AsnObject<T>(static_cast<T*>(GetDecode(type, ber)), type);
+  }
+
+  /// False, after recording Error::BadObjectIdentifier, when `dotted` is no identifier; `oid` is then
+  /// unchanged.
+  static bool SetObjectIdentifier(OBJECT_IDENTIFIER_t& oid, std::string_view dotted);
+  /// The same; the RSA algorithms also get NULL parameters, the others keep what they have.
+  static bool SetAlgorithmIdentifier(AlgorithmIdentifier& algorithm, std::string_view dotted);
+  /// Dotted text, empty for a malformed identifier: from the C allocator, fit for a public record, or as a
+  /// value.
+  static char* GetOIDByByObjectIdentifier(const OBJECT_IDENTIFIER_t& oid);
+  static std::string GetOIDByByObjectIdentifierS(const OBJECT_IDENTIFIER_t& oid);
+
+  /// Two upper-case digits for each byte.
+  static std::string ByteToHex(ByteView bytes);
+  /// The DER of an RSAPublicKey. The modulus is a big-endian magnitude; the exponent is taken as it is.
+  static Bytes compileRSAPublicKey(ByteView modulus, ByteView exponent);
 
   // ---- Names and extensions (certdata/) ----
 
