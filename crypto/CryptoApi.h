@@ -26,7 +26,6 @@ class API {
 
   // ---- Providers and algorithms (crypto/csp/ProviderSelection.cpp) ----
 
-  static std::optional<uint32_t> GetProvTypeByCSPName(std::wstring_view provName);
   /// True for null, and for a name that no installed provider has.
   static bool checkIsCNGProvider(const wchar_t* provName);
   /// True when the registry knows the OID, but as one that no provider of this interface can serve.

@@ -1,0 +1,47 @@
+#include "crypto/csp/PublicKeyInfo.h"
+
+#include "asn1/AsnObject.h"
+#include "asn1/ber/Tlv.h"
+#include "crypto/csp/InstalledProviders.h"
+#include "runtime/errors/Failure.h"
+
+ConvertedPublicKey::ConvertedPublicKey(const SubjectPublicKeyInfo& key)
+    : oid_(OidText(key.algorithm.algorithm)),
+      info_{{oid_.c_str(), key.algorithm.parameters ? BytesOf(*key.algorithm.parameters) : ByteView()},
+            {BytesOf(key.subjectPublicKey), static_cast<uint32_t>(key.subjectPublicKey.bits_unused)}} {}
+
+std::optional<ExportedPublicKey> ExportedPublicKey::Of(HCRYPTPROV container, uint32_t keySpec,
+                                                       Error sizeFailure, Error valueFailure) {
+  Error failure = Error::None;
+  auto buffer = QueryBytes([&](uint8_t* data, uint32_t* size) {
+    failure = data ? valueFailure : sizeFailure;
+    return CryptExportPublicKeyInfo(container, keySpec, reinterpret_cast<CERT_PUBLIC_KEY_INFO*>(data), size);
+  });
+  if (buffer) return ExportedPublicKey(std::move(*buffer));
+  RecordError(failure);
+  return std::nullopt;
+}
+
+bool ExportedPublicKey::HasBitsOf(const SubjectPublicKeyInfo& key) const {
+  return SameBytes(Info().PublicKey.bytes, BytesOf(key.subjectPublicKey));
+}
+
+AsnObject<SubjectPublicKeyInfo> ExportedPublicKey::ToSubjectPublicKeyInfo() const {
+  const auto& [algorithm, bits] = Info();
+  auto key = AsnObject<SubjectPublicKeyInfo>::Create();
+  if (!TrySetOid(key->algorithm.algorithm, algorithm.pszObjId)) return {};
+  SetBytes(Ensure(key->algorithm.parameters),
+           algorithm.Parameters.empty() ? ByteView(ber::kNullElement) : algorithm.Parameters);
+  SetBytes(key->subjectPublicKey, bits.bytes);
+  key->subjectPublicKey.bits_unused = static_cast<int>(bits.cUnusedBits);
+  return key;
+}
+
+const CERT_PUBLIC_KEY_INFO& ExportedPublicKey::Info() const {
+  return *reinterpret_cast<const CERT_PUBLIC_KEY_INFO*>(buffer_.data());
+}
+
+std::optional<ALG_ID> KeyAlgorithmOf(const SubjectPublicKeyInfo& key) {
+  const CRYPT_OID_INFO* entry = FindOidInfo(OidText(key.algorithm.algorithm));
+  return entry ? std::optional(entry->Algid) : std::nullopt;
+}
