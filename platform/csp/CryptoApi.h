@@ -1,7 +1,7 @@
 // The built-in provider, behind CryptoAPI-style calls.
 //
 // The calls keep their customary names, constants and conventions:
-// - true, or a pointer that is not null, means success. Nothing is raised but std::bad_alloc.
+// - true, or a pointer that is not null, means success. Only a lack of memory or of randomness raises.
 // - A call with `data` and `size` reports the size needed when `data` is null, and otherwise fills a buffer
 //   of at least that size and sets `size` to what it used (`QueryBytes` makes both calls).
 // - Every handle and context is released with its release call (api/Holders.h has their owners).
@@ -17,6 +17,7 @@
 #include "platform/csp/api/Certificates.h"
 #include "platform/csp/api/Holders.h"
 #include "platform/csp/api/Keys.h"
+#include "platform/csp/api/Messages.h"
 #include "platform/csp/api/Providers.h"
 #include "platform/csp/api/SizeConvention.h"
 #include "platform/csp/api/Types.h"

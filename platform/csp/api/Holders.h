@@ -5,6 +5,7 @@
 
 #include "platform/csp/api/Certificates.h"
 #include "platform/csp/api/Keys.h"
+#include "platform/csp/api/Messages.h"
 #include "platform/csp/api/Providers.h"
 
 /// Owns one handle, or none. To walk a store:
@@ -48,6 +49,7 @@ class HandleHolder {
 using HCRYPTPROV_ptr = HandleHolder<HCRYPTPROV, CryptReleaseContext>;
 using HCRYPTHASH_ptr = HandleHolder<HCRYPTHASH, CryptDestroyHash>;
 using HCRYPTKEY_ptr = HandleHolder<HCRYPTKEY, CryptDestroyKey>;
+using HCRYPTMSG_ptr = HandleHolder<HCRYPTMSG, CryptMsgClose>;
 using HCERTSTORE_ptr = HandleHolder<HCERTSTORE, CertCloseStore>;
 using CERT_CONTEXT_ptr = HandleHolder<PCCERT_CONTEXT, CertFreeCertificateContext>;
 using CRL_CONTEXT_ptr = HandleHolder<PCCRL_CONTEXT, CertFreeCRLContext>;
