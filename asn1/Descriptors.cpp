@@ -52,6 +52,8 @@ void Prepare(AsnType& type) {
   type.free_struct(&type, nullptr, 0);
   if (type.der_encoder == INTEGER_encode_der) type.der_encoder = EncodeInteger;
   if (type.der_encoder == SET_OF_encode_der) type.der_encoder = EncodeSetOf;
+  // The runtime's encoder parses the time and writes it anew, which changes signed bytes or fails.
+  if (type.der_encoder == GeneralizedTime_encode_der) type.der_encoder = OCTET_STRING_encode_der;
   for (const asn_TYPE_member_t& member : std::span(type.elements, static_cast<size_t>(type.elements_count))) {
     Prepare(*member.type);
   }

@@ -81,6 +81,15 @@ Extent Measure(ByteView bytes, size_t depth) {
   return childOverruns ? Extent{Status::Malformed} : extent;
 }
 
+Bytes WriteParts(Tag tag, std::span<const ByteView> parts) {
+  size_t length = 0;
+  for (const ByteView part : parts) length += part.size();
+  Bytes element = WriteHeader(tag, length);
+  element.reserve(element.size() + length);
+  for (const ByteView part : parts) Append(element, part);
+  return element;
+}
+
 }  // namespace
 
 Header ReadHeader(ByteView bytes) {
@@ -132,19 +141,6 @@ Bytes WriteHeader(Tag tag, uint64_t length) {
 Bytes WriteIndefiniteHeader(Tag tag) {
   return {static_cast<Tag>(tag | kConstructed), kIndefiniteLength};
 }
-
-namespace {
-
-Bytes WriteParts(Tag tag, std::span<const ByteView> parts) {
-  size_t length = 0;
-  for (const ByteView part : parts) length += part.size();
-  Bytes element = WriteHeader(tag, length);
-  element.reserve(element.size() + length);
-  for (const ByteView part : parts) Append(element, part);
-  return element;
-}
-
-}  // namespace
 
 Bytes WriteElement(Tag tag, std::initializer_list<ByteView> parts) {
   return WriteParts(tag, parts);
