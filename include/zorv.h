@@ -8,6 +8,7 @@
 #ifndef ZORV_H
 #define ZORV_H
 
+#include "zorv/extensions.h"
 #include "zorv/names.h"
 #include "zorv/providers.h"
 #include "zorv/runtime.h"

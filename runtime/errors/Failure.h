@@ -13,7 +13,8 @@ struct Failure {};
 void RecordError(Error code, std::source_location where = std::source_location::current());
 
 /// Records `code` and raises Failure.
-[[noreturn]] void Fail(Error code = Error::None, std::source_location where = std::source_location::current());
+[[noreturn]] void Fail(Error code = Error::None,
+                       std::source_location where = std::source_location::current());
 
 /// Fails with `code` unless `condition` holds. Without a code, the callee has explained the failure.
 template <class Condition>
@@ -40,4 +41,15 @@ bool GuardStep(const char* name, Error failure, Work&& work,
   }
   LoggerRouting::AddTraceMessage(name, fun_end);
   return true;
+}
+
+/// Gives the result of `work`. When that raises, adds `failure` to the record and lets the exception go on.
+template <class Work>
+auto FailingWith(Error failure, Work&& work, std::source_location where = std::source_location::current()) {
+  try {
+    return work();
+  } catch (...) {
+    RecordError(failure, where);
+    throw;
+  }
 }

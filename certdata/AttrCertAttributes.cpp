@@ -1,0 +1,29 @@
+#include "certdata/AttrCertAttributes.h"
+
+#include "base/Oids.h"
+#include "certdata/Der.h"
+#include "certdata/names/NameText.h"
+#include "runtime/text/Text.h"
+
+std::vector<AsnObject<Attribute>> AttrCertAttributeClass::FortameAttCertAttr(
+    const AttrCertAttributesInfo& info) {
+  std::vector<AsnObject<Attribute>> attributes;
+  Require(GuardStep(__func__, Error::PrivilegesBuildFailed, [&] {
+    if (info.role) attributes.push_back(FortameRoleSyntax(*info.role));
+  }));
+  return attributes;
+}
+
+AsnObject<Attribute> AttrCertAttributeClass::FortameRoleSyntax(const RoleAttr& role) {
+  auto attribute = AsnObject<Attribute>::Create();
+  Require(GuardStep(__func__, Error::RoleBuildFailed, [&] {
+    const std::string name = NarrowName(kCodePage1252, role.roleName);
+    Require(!name.empty());
+    const auto syntax = AsnObject<RoleSyntax>::Create();
+    syntax->roleName.present = GeneralName_PR_uniformResourceIdentifier;
+    SetBytes(syntax->roleName.choice.uniformResourceIdentifier, AsBytes(name));
+    SetOid(attribute->attrType, oid::kRole);
+    SetAny(AppendNew(attribute->attrValues), *syntax);
+  }));
+  return attribute;
+}
