@@ -1,78 +1,12 @@
 
+#include "base/Utf8.h"
+
 #include "runtime/text/CodePages.h"
 #include "runtime/text/Composition.h"
 
+using namespace utf8;
+
 namespace {
-
-constexpr char32_t kFirstNonAscii = 0x80;
-constexpr char32_t kHighSurrogates = 0xD800;
-constexpr char32_t kLowSurrogates = 0xDC00;
-constexpr char32_t kSurrogateMask = 0x3FF;
-constexpr char32_t kFirstSupplementary = 0x10000;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
-constexpr uint8_t kContinuationMark = 0x80;
-constexpr uint8_t kContinuationMask = 0x3F;
-constexpr int kContinuationBits = 6;
-
-struct SequenceForm {
-  uint8_t leadMark;
-  char32_t smallest;
-};
-
-// By the number of continuation bytes.
-constexpr SequenceForm kForms[] = {{0x00, 0}, {0xC0, 0x80}, {0xE0, 0x800}, {0xF0, kFirstSupplementary}};
-
-bool IsSurrogate(char32_t unit, char32_t half) {
-  return (unit & ~kSurrogateMask) == half;
-}
-
-/// Consumes one character; nothing for an unpaired surrogate.
-std::optional<char32_t> TakeCodePoint(std::wstring_view& text) {
-  const auto unit = static_cast<char32_t>(text.front());
-  text.remove_prefix(1);
-  if (IsSurrogate(unit, kLowSurrogates)) return std::nullopt;
-  if (!IsSurrogate(unit, kHighSurrogates)) return unit;
-  if (text.empty() || !IsSurrogate(text.front(), kLowSurrogates)) return std::nullopt;
-  const auto low = static_cast<char32_t>(text.front());
-  text.remove_prefix(1);
-  return kFirstSupplementary + ((unit & kSurrogateMask) << 10) + (low & kSurrogateMask);
-}
-
-void AppendSequence(std::string& text, char32_t value) {
-  int following = 0;
-  while (following + 1 < std::ssize(kForms) && value >= kForms[following + 1].smallest) ++following;
-  text += static_cast<char>(kForms[following].leadMark | value >> following * kContinuationBits);
-  while (following-- > 0) {
-    text +=
-        static_cast<char>(kContinuationMark | (value >> following * kContinuationBits & kContinuationMask));
-  }
-}
-
-/// 0 for a byte that cannot begin a sequence of several (RFC 3629, 4).
-size_t ContinuationCount(uint8_t lead) {
-  if (lead < 0xC2 || lead > 0xF4) return 0;
-  return lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-}
-
-/// Consumes one sequence; nothing for an invalid one. A byte that breaks a sequence is left for the next.
-std::optional<char32_t> TakeSequence(std::string_view& text) {
-  const auto lead = static_cast<uint8_t>(text.front());
-  text.remove_prefix(1);
-  if (lead < kFirstNonAscii) return lead;
-
-  const size_t following = ContinuationCount(lead);
-  if (following == 0 || following > text.size()) return std::nullopt;
-  char32_t value = lead ^ kForms[following].leadMark;
-  for (size_t i = 0; i < following; ++i) {
-    const uint8_t bits = static_cast<uint8_t>(text.front()) ^ kContinuationMark;
-    if (bits > kContinuationMask) return std::nullopt;
-    value = value << kContinuationBits | bits;
-    text.remove_prefix(1);
-  }
-  if (value < kForms[following].smallest || value > kLastCodePoint) return std::nullopt;
-  return value;
-}
 
 void AppendUnits(std::wstring& text, char32_t value, bool compose) {
   const auto unit = static_cast<wchar_t>(value);
@@ -89,16 +23,7 @@ void AppendUnits(std::wstring& text, char32_t value, bool compose) {
 }  // namespace
 
 std::optional<std::string> EncodeUtf8(std::wstring_view text, uint32_t flags) {
-  std::string encoded;
-  encoded.reserve(text.size());
-  while (!text.empty()) {
-    if (const auto value = TakeCodePoint(text)) {
-      AppendSequence(encoded, *value);
-    } else if (flags & WC_ERR_INVALID_CHARS) {
-      return std::nullopt;
-    }
-  }
-  return encoded;
+  return Encode(text, flags & WC_ERR_INVALID_CHARS);
 }
 
 std::optional<std::wstring> DecodeUtf8(std::string_view text, uint32_t flags) {

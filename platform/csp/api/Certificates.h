@@ -122,6 +122,6 @@ inline constexpr uint32_t CONTEXT_OID_CRL = 2;
 inline constexpr uint32_t CRYPT_NO_AUTH_RETRIEVAL = 0x20000;
 
 /// Fetches the CRL at an ldap:// address (RFC 4516) that names a host. Always anonymous; follows no referral.
-/// The time-out applies to connecting and to each wait for the server. The CRL has not been checked.
+/// The time-out applies to connecting and to the search. The CRL has not been checked.
 bool CryptRetrieveObjectByUrlW(const wchar_t* url, uint32_t objectType, uint32_t flags, uint32_t timeoutMs,
                                PCCRL_CONTEXT* crl);

@@ -32,8 +32,8 @@ bool CryptImportPublicKeyInfo(HCRYPTPROV provider, const CERT_PUBLIC_KEY_INFO* i
 bool CryptExportPublicKeyInfo(HCRYPTPROV provider, uint32_t keySpec, CERT_PUBLIC_KEY_INFO* info,
                               uint32_t* size);
 
-/// Makes and stores the container's key of this spec. The upper 16 bits of `flags` are its length in bits, or
-/// 0 for the default. Never replaces a key.
+/// Makes and stores the container's one key. The upper 16 bits of `flags` are its length in bits, or
+/// 0 for the default. Fails when the container has a key.
 bool CryptGenKey(HCRYPTPROV provider, uint32_t keySpec, uint32_t flags, HCRYPTKEY* key);
 
 /// Needs no PIN.

@@ -63,7 +63,7 @@ struct PROV_ENUMALGS_EX {
 /// and its answer holds for every name until the next size query.
 bool CryptGetProvParam(HCRYPTPROV provider, uint32_t param, void* data, uint32_t* size, uint32_t flags = 0);
 
-/// PP_SIGNATURE_PIN, as UTF-8 without a terminating zero. On a container without keys this defines the PIN of
-/// the keys to come (empty: none). Otherwise it unlocks the handle for good, or fails when the PIN is wrong.
-/// Keys without a PIN accept any. Repeating the right PIN on a handle costs nothing.
+/// PP_SIGNATURE_PIN, as UTF-8 without a terminating zero. On a container without a key this defines the PIN
+/// of the key to come (empty: none). Otherwise it unlocks the handle for good, or fails when the PIN is
+/// wrong. A key without a PIN accepts any. Repeating the right PIN on a handle costs nothing.
 bool CryptSetProvParam(HCRYPTPROV provider, uint32_t param, ByteView value);

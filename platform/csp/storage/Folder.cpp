@@ -1,0 +1,200 @@
+#include "platform/csp/storage/Folder.h"
+
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "base/AtomicFile.h"
+#include "platform/csp/Libcrypto.h"
+#include "platform/csp/keys/Digest.h"
+#include "platform/csp/storage/Fields.h"
+
+namespace csp {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kUserRoot[] = ".local/share/zorv";
+constexpr char kMachineRoot[] = "/var/lib/zorv";
+constexpr char kLockFile[] = ".lock";
+constexpr size_t kMaxHintLength = 32;
+constexpr size_t kPasswordEntrySize = 16384;
+
+mode_t FolderMode(Location location) {
+  return location == Location::User ? 0700 : 0755;
+}
+
+mode_t FileMode(Location location) {
+  return location == Location::User ? 0600 : 0644;
+}
+
+/// Empty in a set-user-ID program, whose caller must not choose the trusted roots.
+std::string_view Environment(const char* variable) {
+  const char* value = secure_getenv(variable);
+  return value ? value : "";
+}
+
+fs::path HomeFolder() {
+  if (const auto home = Environment("HOME"); !home.empty()) return home;
+  std::vector<char> texts(kPasswordEntrySize);
+  passwd entry{};
+  passwd* found = nullptr;
+  getpwuid_r(geteuid(), &entry, texts.data(), texts.size(), &found);
+  return found ? found->pw_dir : "";
+}
+
+/// Empty when there is none.
+fs::path RootFolder(Location location) {
+  if (location == Location::Machine) {
+    const auto chosen = Environment("ZORV_MACHINE_DIR");
+    return chosen.empty() ? kMachineRoot : chosen;
+  }
+  const fs::path home = HomeFolder();
+  return home.empty() ? home : home / kUserRoot;
+}
+
+bool CreateFolders(const fs::path& path, mode_t mode) {
+  if (mkdir(path.c_str(), mode) == 0) {
+    SyncDirectory(path.parent_path());
+    return true;
+  }
+  if (errno != ENOENT) return errno == EEXIST;
+  const fs::path parent = path.parent_path();
+  std::error_code error;
+  return !parent.empty() && !fs::exists(parent, error) && CreateFolders(parent, mode) &&
+         CreateFolders(path, mode);
+}
+
+std::vector<fs::path> ListFiles(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    files.push_back(entry->path());
+  }
+  return files;
+}
+
+std::optional<SecretBytes> ReadWholeFile(const fs::path& path) {
+  // Without O_NONBLOCK a FIFO in the folder would stop us for good.
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  SecretBytes bytes(static_cast<size_t>(status.st_size));
+  for (size_t filled = 0; filled < bytes.size();) {
+    const ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), bytes.data() + filled, bytes.size() - filled));
+    if (count <= 0) return std::nullopt;
+    filled += static_cast<size_t>(count);
+  }
+  return bytes;
+}
+
+std::optional<SecretBytes> ReadContent(const fs::path& path, FileKind kind) {
+  const auto file = ReadWholeFile(path);
+  const auto fields = file ? SplitFields<3>(*file) : std::nullopt;
+  if (!fields) return std::nullopt;
+  const auto& [storedKind, content, checksum] = *fields;
+  if (AsText(storedKind) != kind || !SameBytes(checksum, DigestOf(CALG_SHA_256, content)))
+    return std::nullopt;
+  return SecretBytes(content.begin(), content.end());
+}
+
+FileDescriptor OpenLockForWriting(const fs::path& folder, Location location) {
+  if (!CreateFolders(folder, FolderMode(location))) return FileDescriptor();
+  // Private also in the machine's stores: whoever can open the file can keep the writers waiting.
+  return FileDescriptor(
+      open((folder / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, AtomicFile::kPrivate));
+}
+
+/// What a killed writer left behind may hold a private key. Only the lock's holder knows that it is stale.
+void RemoveTemporaryFiles(const fs::path& folder) {
+  for (const fs::path& file : ListFiles(folder)) {
+    if (file.filename().native().starts_with(AtomicFile::kTemporaryPrefix)) unlink(file.c_str());
+  }
+}
+
+}  // namespace
+
+std::string HashedName(ByteView identity) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string name;
+  for (const uint8_t byte : DigestOf(CALG_SHA_256, identity)) {
+    name += kDigits[byte >> 4];
+    name += kDigits[byte & 0xF];
+  }
+  Checked(!name.empty());
+  return name;
+}
+
+std::string EncodedName(std::string_view name) {
+  std::string hint(name.substr(0, kMaxHintLength));
+  const auto isPlain = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  std::ranges::replace_if(hint, std::not_fn(isPlain), '_');
+  return hint + "-" + HashedName(AsBytes(name));
+}
+
+std::optional<Folder> Folder::At(Location location, const fs::path& relative) {
+  const fs::path root = RootFolder(location);
+  if (root.empty()) return std::nullopt;
+  return Folder(location, root / relative);
+}
+
+bool Folder::IsReadable() const {
+  return FileDescriptor(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) || errno == ENOENT;
+}
+
+std::optional<SecretBytes> Folder::Read(const std::string& name, FileKind kind) const {
+  return ReadContent(FilePath(name, kind), kind);
+}
+
+std::vector<SecretBytes> Folder::ReadAll(FileKind kind) const {
+  // Some file systems hide a file from a listing that is under way when the file is replaced.
+  const FileLock lock(FileDescriptor(open((path_ / kLockFile).c_str(), O_RDONLY | O_CLOEXEC)), LOCK_SH);
+  std::vector<SecretBytes> contents;
+  for (const fs::path& file : ListFiles(path_)) {
+    if (!file.native().ends_with(kind)) continue;
+    if (auto content = ReadContent(file, kind)) contents.push_back(std::move(*content));
+  }
+  return contents;
+}
+
+fs::path Folder::FilePath(const std::string& name, FileKind kind) const {
+  return path_ / (name + "." + std::string(kind));
+}
+
+FileLock::FileLock(FileDescriptor file, int operation) {
+  if (file && TEMP_FAILURE_RETRY(flock(file.get(), operation)) == 0) file_ = std::move(file);
+}
+
+FileLock::~FileLock() {
+  // Closing is not enough: a child that was forked meanwhile shares the lock.
+  if (file_) flock(file_.get(), LOCK_UN);
+}
+
+FolderWriter::FolderWriter(const Folder& folder)
+    : folder_(folder), lock_(OpenLockForWriting(folder.path_, folder.location_), LOCK_EX) {
+  if (lock_.IsHeld()) RemoveTemporaryFiles(folder_.path_);
+}
+
+bool FolderWriter::Write(const std::string& name, FileKind kind, ByteView content) const {
+  return lock_.IsHeld() &&
+         WriteFileAtomically(folder_.FilePath(name, kind),
+                             JoinFields({AsBytes(kind), content, DigestOf(CALG_SHA_256, content)}),
+                             FileMode(folder_.location_));
+}
+
+bool FolderWriter::Create(const std::string& name, FileKind kind, ByteView content) const {
+  std::error_code error;
+  return !fs::exists(folder_.FilePath(name, kind), error) && !error && Write(name, kind, content);
+}
+
+bool FolderWriter::Remove(const std::string& name, FileKind kind) const {
+  if (!lock_.IsHeld() || unlink(folder_.FilePath(name, kind).c_str()) != 0) return false;
+  SyncDirectory(folder_.path_);
+  return true;
+}
+
+}  // namespace csp
