@@ -1,5 +1,6 @@
 #include "crypto/csp/PublicKeyInfo.h"
 
+#include "asn1/AlgorithmIdentifiers.h"
 #include "asn1/AsnObject.h"
 #include "asn1/ber/Tlv.h"
 #include "crypto/csp/InstalledProviders.h"
@@ -7,7 +8,7 @@
 
 ConvertedPublicKey::ConvertedPublicKey(const SubjectPublicKeyInfo& key)
     : oid_(OidText(key.algorithm.algorithm)),
-      info_{{oid_.c_str(), key.algorithm.parameters ? BytesOf(*key.algorithm.parameters) : ByteView()},
+      info_{{oid_.c_str(), ParametersOf(key.algorithm)},
             {BytesOf(key.subjectPublicKey), static_cast<uint32_t>(key.subjectPublicKey.bits_unused)}} {}
 
 std::optional<ExportedPublicKey> ExportedPublicKey::Of(HCRYPTPROV container, uint32_t keySpec,
