@@ -1,9 +1,8 @@
 #include "platform/csp/gost/GenericCurve.h"
 
 #include <openssl/ec.h>
-#include <openssl/err.h>
 
-#include "base/ScopeExit.h"
+#include "platform/csp/ErrorQueueGuard.h"
 
 namespace csp {
 namespace {
@@ -97,9 +96,7 @@ class GenericCurve final : public CurveArithmetic {
   /// Null unless the coordinates are reduced and satisfy the equation.
   Point MakePoint(const BigNumber& x, const BigNumber& y) const {
     if (BN_cmp(x.get(), prime_.get()) >= 0 || BN_cmp(y.get(), prime_.get()) >= 0) return nullptr;
-    // The thread's error queue is the host's too.
-    ERR_set_mark();
-    const ScopeExit dropErrors(ERR_pop_to_mark);
+    const ErrorQueueGuard guard;
     Point point = NewPoint();
     if (!EC_POINT_set_affine_coordinates(group_.get(), point.get(), x.get(), y.get(), nullptr))
       return nullptr;

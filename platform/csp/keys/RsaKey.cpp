@@ -107,7 +107,14 @@ std::optional<Bytes> RsaPrivateKey::Sign(ALG_ID hash, ByteView digest) const {
 
 std::optional<SecretBytes> RsaPrivateKey::Decrypt(ByteView ciphertext) const {
   const ErrorQueueGuard guard;
-  return Apply<SecretBytes>(StartOperation(key_.get(), EVP_PKEY_decrypt_init), EVP_PKEY_decrypt, ciphertext);
+  const EvpOperation operation = StartOperation(key_.get(), EVP_PKEY_decrypt_init);
+  if (!operation) return std::nullopt;
+  // From version 3.2 on, libcrypto would answer bad padding with a random value, which a wrong key would turn
+  // into garbage that looks like success. Older versions ignore the parameter.
+  unsigned int off = 0;
+  const OSSL_PARAM parameters[] = {OSSL_PARAM_construct_uint("implicit-rejection", &off), OSSL_PARAM_END};
+  if (EVP_PKEY_CTX_set_params(operation.get(), parameters) != 1) return std::nullopt;
+  return Apply<SecretBytes>(operation, EVP_PKEY_decrypt, ciphertext);
 }
 
 }  // namespace csp

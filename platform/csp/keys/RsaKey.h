@@ -41,8 +41,7 @@ class RsaPrivateKey final : public PrivateKey {
   Bytes EncodePublicKey() const override;
   SecretBytes Save() const override;
 
-  /// Nothing for bad padding; newer versions of libcrypto give a random value instead. Whoever sent the
-  /// ciphertext must not learn which happened (RFC 3218 2.3).
+  /// Nothing for bad padding. Whoever sent the ciphertext must not learn that it was (RFC 3218 2.3).
   std::optional<SecretBytes> Decrypt(ByteView ciphertext) const;
 
  private:
