@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zorv/names.h"
 
@@ -18,6 +19,9 @@ std::wstring CanonicString(std::wstring_view value);
 
 /// Whether both are present and equal in canonical form.
 bool CanonicalCompare(const wchar_t* a, const wchar_t* b);
+
+/// The values of a field in their order, empty ones included except at the end.
+std::vector<std::wstring> FieldValues(std::wstring_view field);
 
 /// The distinct, non-empty values of a field.
 std::set<std::wstring> Split(std::wstring_view field);

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <AsnTypes.h>
+
 #include <string>
 
 #include "certdata/names/CanonicalName.h"
 
-struct GeneralName;
-
 /// A name of a certificate, or the base of a subtree, as name constraints see it (RFC 5280 4.2.1.10).
 struct ConstrainedName {
-  int kind = 0;             ///< the alternative of GeneralName
-  std::string octets{};     ///< of an e-mail address, DNS name, URI or IP address
-  CanonicalName directory{};  ///< of a directory name
+  GeneralName_PR kind;
+  std::string value{};  ///< UTF-8 of an e-mail address, DNS name or URI; the octets of an IP address or range
+  CanonicalName directory{};
 
   static ConstrainedName From(const GeneralName& name);
 

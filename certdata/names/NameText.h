@@ -10,8 +10,11 @@
 /// The whole of `octets` as text. A zero becomes U+FFFD, so "bank.example\0.evil" can't pass for the bank.
 std::wstring WidenName(uint32_t codePage, ByteView octets);
 
-/// The same for the big-endian code units of a BMPString. An odd last octet is ignored.
-std::wstring WidenBmpName(ByteView octets);
+inline constexpr size_t kBmpUnitSize = 2;
+inline constexpr size_t kUniversalUnitSize = 4;
+
+/// The same for the big-endian code units of a BMPString or UniversalString. A partial last unit is ignored.
+std::wstring WidenUnits(size_t unitSize, ByteView octets);
 
 /// The octets to write for a caller's text; none for null. Raises, without a code, when the code page would
 /// put a question mark in place of a character.

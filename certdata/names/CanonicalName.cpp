@@ -1,0 +1,42 @@
+#include "certdata/names/CanonicalName.h"
+
+#include <algorithm>
+
+#include "asn1/AsnValues.h"
+#include "asn1/ber/Tlv.h"
+#include "certdata/names/AttributeValue.h"
+#include "certdata/names/CertRdn.h"
+
+namespace {
+
+/// The attribute's encoding, with any text as a canonical UTF8String. Being BER, it shows where it ends.
+std::string CanonicalAttribute(const AttributeTypeAndValue& attribute) {
+  Bytes encoding = ber::WriteElement(ber::kOid, BytesOf(attribute.type));
+  if (const auto value = ReadAttributeValue(BytesOf(attribute.value))) {
+    Append(encoding, WriteAttributeValue(StringType::Utf8, CanonicString(value->text).c_str()));
+  } else {
+    Append(encoding, BytesOf(attribute.value));
+  }
+  return std::string(AsText(encoding));
+}
+
+}  // namespace
+
+CanonicalName::CanonicalName(const Name& name) {
+  for (const auto& rdn : Items(name.choice.rdnsequence)) {
+    for (const auto& attribute : Items(rdn)) attributes_.push_back(CanonicalAttribute(attribute));
+  }
+  std::ranges::sort(attributes_);
+}
+
+bool CanonicalName::IncludeOtherRDN(const CanonicalName& subtree) const {
+  return std::ranges::all_of(subtree.attributes_, [this](const std::string& attribute) {
+    return std::ranges::binary_search(attributes_, attribute);
+  });
+}
+
+std::string CanonicalName::Key() const {
+  std::string key;
+  for (const std::string& attribute : attributes_) key += attribute;
+  return key;
+}

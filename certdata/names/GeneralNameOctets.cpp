@@ -1,0 +1,33 @@
+#include "certdata/names/GeneralNameOctets.h"
+
+#include "asn1/AsnValues.h"
+
+namespace {
+
+/// The string in `name`, const if that is; null for other kinds.
+auto* StringIn(auto& name) {
+  switch (name.present) {
+    case GeneralName_PR_rfc822Name:
+      return &name.choice.rfc822Name;
+    case GeneralName_PR_dNSName:
+      return &name.choice.dNSName;
+    case GeneralName_PR_uniformResourceIdentifier:
+      return &name.choice.uniformResourceIdentifier;
+    case GeneralName_PR_iPAddress:
+      return &name.choice.iPAddress;
+    default:
+      return decltype(&name.choice.iPAddress){};
+  }
+}
+
+}  // namespace
+
+ByteView OctetsOf(const GeneralName& name) {
+  const auto* string = StringIn(name);
+  return string ? BytesOf(*string) : ByteView();
+}
+
+void SetGeneralName(GeneralName& name, GeneralName_PR kind, ByteView octets) {
+  name.present = kind;
+  SetBytes(*StringIn(name), octets);
+}
