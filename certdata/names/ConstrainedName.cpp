@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "certdata/names/GeneralNameOctets.h"
+#include "certdata/names/GeneralNameAccess.h"
 #include "certdata/names/IpAddress.h"
 #include "certdata/names/NameText.h"
 #include "runtime/text/Text.h"

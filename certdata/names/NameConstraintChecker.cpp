@@ -12,6 +12,9 @@ namespace {
 
 using Names = std::vector<ConstrainedName>;
 
+/// Every name is compared with every subtree, and anyone can make a chain with thousands of both.
+constexpr size_t kMaxComparisons = 1 << 20;
+
 /// Every occurrence, so that a repeated extension hides nothing.
 auto ExtensionsOf(const Certificate& cert, const char* oid) {
   return Items(cert.tbsCertificate.extensions) |
@@ -81,12 +84,13 @@ void NameConstraintChecker::AddConstraints(const Certificate& authority) {
     if (!value) continue;
     Constraints added{ReadSubtrees(value->permittedSubtrees), ReadSubtrees(value->excludedSubtrees),
                       IsCritical(extension)};
-    if (!added.permitted.empty() || !added.excluded.empty()) constraints_.push_back(std::move(added));
+    subtreeCount_ += added.permitted.size() + added.excluded.size();
+    constraints_.push_back(std::move(added));
   }
 }
 
 bool NameConstraintChecker::CheckConstraints(const Certificate& cert) const {
-  if (constraints_.empty()) return true;
+  if (subtreeCount_ == 0) return true;
 
   NameCollector collector;
   collector.AddSubject(cert.tbsCertificate.subject);
@@ -96,6 +100,7 @@ bool NameConstraintChecker::CheckConstraints(const Certificate& cert) const {
     for (const GeneralName& name : Items(*names)) collector.AddAlternativeName(name);
   }
 
+  if (collector.names().size() * subtreeCount_ > kMaxComparisons) return false;
   return std::ranges::all_of(constraints_, [&](const Constraints& constraints) {
     return std::ranges::all_of(collector.names(), [&](const auto& name) { return constraints.Admit(name); });
   });

@@ -4,8 +4,6 @@
 
 #include "certdata/names/ConstrainedName.h"
 
-struct Certificate;
-
 /// The name constraints in force along one path (RFC 5280 6.1.3 b, c and 6.1.4 g). Going down from the trust
 /// anchor, check each certificate and then add its own constraints. It works on the decoded certificates,
 /// since the flat records lose names, and keeps no pointer into them.
@@ -16,7 +14,7 @@ class NameConstraintChecker {
   void AddConstraints(const Certificate& authority);
 
   /// Whether the subject, its e-mail attributes and every alternative name satisfy each CA added so far.
-  /// Always true while there is no subtree.
+  /// Always true while there is no subtree; otherwise false also when the names do not decode or are too many.
   bool CheckConstraints(const Certificate& cert) const;
 
  private:
@@ -29,4 +27,5 @@ class NameConstraintChecker {
   };
 
   std::vector<Constraints> constraints_;  // kept apart: a name must satisfy every CA, not just one
+  size_t subtreeCount_ = 0;
 };

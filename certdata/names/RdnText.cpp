@@ -81,8 +81,7 @@ const NameAttribute* FindByKey(const std::string& key) {
 }
 
 wchar_t* CopyValue(const std::string& value) {
-  const std::wstring text = WidenName(kCodePageUtf8, AsBytes(value));
-  return text.empty() ? nullptr : CopyText(text);
+  return CopyTextOrNull(WidenName(kCodePageUtf8, AsBytes(value)));
 }
 
 RecordPtr<Cert_RDN_OtherData> FormatOtherPart(const KeyValue& part) {

@@ -1,6 +1,4 @@
-#include "certdata/names/GeneralNameOctets.h"
-
-#include "asn1/AsnValues.h"
+#include "certdata/names/GeneralNameAccess.h"
 
 namespace {
 
@@ -30,4 +28,10 @@ ByteView OctetsOf(const GeneralName& name) {
 void SetGeneralName(GeneralName& name, GeneralName_PR kind, ByteView octets) {
   name.present = kind;
   SetBytes(*StringIn(name), octets);
+}
+
+void AppendDirectoryName(GeneralNames& names, AsnObject<Name> name) {
+  GeneralName& appended = AppendNew(names);
+  appended.present = GeneralName_PR_directoryName;
+  MoveInto(appended.choice.directoryName, std::move(name));
 }
