@@ -28,6 +28,11 @@ uint8_t* CopyBytes(ByteView bytes);
 char* CopyText(std::string_view text);
 wchar_t* CopyText(std::wstring_view text);
 
+/// For a field in which empty text is null.
+inline wchar_t* CopyTextOrNull(std::wstring_view text) {
+  return text.empty() ? nullptr : CopyText(text);
+}
+
 /// Stores a copy of `bytes` and its length, both or neither. Fails when the length needs over 32 bits.
 void HandOut(ByteView bytes, uint8_t*& data, uint32_t& length);
 

@@ -13,8 +13,7 @@ void WriteText(UTF8String_t& value, const wchar_t* text, Error whenEmpty) {
 }
 
 wchar_t* ReadText(const UTF8String_t& value) {
-  const std::wstring text = WidenName(kCodePageUtf8, BytesOf(value));
-  return text.empty() ? nullptr : CopyText(text);
+  return CopyTextOrNull(WidenName(kCodePageUtf8, BytesOf(value)));
 }
 
 }  // namespace

@@ -24,11 +24,6 @@ struct KeyValue {
 
 // ---- Reading ----
 
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(kWhitespace);
-  return first == kNone ? "" : text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
-}
-
 std::string Unquote(std::string_view value) {
   if (value.size() < 2 || value.front() != kQuote || value.back() != kQuote) return std::string(value);
   const std::string_view inside = value.substr(1, value.size() - 2);
@@ -54,7 +49,8 @@ std::vector<KeyValue> ReadParts(std::string_view text) {
   std::vector<KeyValue> parts;
   for (size_t equals = text.find('='); equals != kNone; equals = text.find('=')) {
     const std::string_view part = text.substr(0, PartLength(text, equals));
-    parts.push_back({std::string(Trim(part.substr(0, equals))), Unquote(Trim(part.substr(equals + 1)))});
+    const std::string_view key = Trim(part.substr(0, equals), kWhitespace);
+    parts.push_back({std::string(key), Unquote(Trim(part.substr(equals + 1), kWhitespace))});
     text.remove_prefix(std::min(text.size(), part.size() + 1));
   }
   return parts;
@@ -108,7 +104,8 @@ WrittenField MakeField(std::string_view key, std::string_view oid, const wchar_t
 std::vector<WrittenField> FieldsInTextOrder(const Cert_RDN& name) {
   std::vector<WrittenField> fields(std::size(kNameAttributes));
   for (const NameAttribute& attribute : kNameAttributes) {
-    fields[attribute.positionInText - 1] = MakeField(attribute.keys.front(), attribute.oid, name.*attribute.field);
+    fields[attribute.positionInText - 1] =
+        MakeField(attribute.keys.front(), attribute.oid, name.*attribute.field);
   }
   for (const Cert_RDN_OtherData& other : CallerRecords(name.other, name.otherCount)) {
     if (other.oid) fields.push_back(MakeField("", other.oid, other.value));
@@ -117,7 +114,7 @@ std::vector<WrittenField> FieldsInTextOrder(const Cert_RDN& name) {
 }
 
 std::string QuoteIfNeeded(const std::string& value) {
-  if (Trim(value) == value && value.find_first_of(kSpecialCharacters) == kNone) return value;
+  if (Trim(value, kWhitespace) == value && value.find_first_of(kSpecialCharacters) == kNone) return value;
   std::string quoted(1, kQuote);
   for (const char character : value) quoted.append(character == kQuote ? 2 : 1, character);
   return quoted + kQuote;
@@ -144,7 +141,8 @@ RecordPtr<Cert_RDN> Common::ConvertStrToRDN(std::string_view text) {
 std::string Common::ConvertRDNToStr(const Cert_RDN& name) {
   std::string text;
   for (const auto& [key, values] : FieldsInTextOrder(name)) {
-    for (const std::string& value : values) text += (text.empty() ? "" : ", ") + key + "=" + QuoteIfNeeded(value);
+    for (const std::string& value : values)
+      text += (text.empty() ? "" : ", ") + key + "=" + QuoteIfNeeded(value);
   }
   return text;
 }

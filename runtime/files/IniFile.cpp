@@ -16,6 +16,7 @@ using Record = CIniFile::Record;
 using Records = CIniFile::Records;
 
 constexpr auto npos = std::string_view::npos;
+constexpr std::string_view kBlanks = " \t\n\r";
 
 auto RecordSectionIs(std::string_view section) {
   return [=](const Record& record) { return record.section == section; };
@@ -25,12 +26,6 @@ auto RecordSectionKeyIs(std::string_view section, std::string_view key) {
   return [=](const Record& record) { return record.section == section && record.key == key; };
 }
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\n\r";
-  text = text.substr(0, text.find_last_not_of(kBlanks) + 1);
-  return text.empty() ? text : text.substr(text.find_first_not_of(kBlanks));
-}
-
 /// Turns trimmed lines into records. A line that is no header, key or comment is dropped.
 class Parser {
  public:
@@ -38,7 +33,7 @@ class Parser {
     if (line.empty()) return;
     const bool active = line.front() != '#' && line.front() != ';';
     const char mark = active ? CIniFile::kActive : line.front();
-    const std::string_view text = active ? line : Trim(line.substr(1));
+    const std::string_view text = active ? line : Trim(line.substr(1), kBlanks);
 
     if (text.starts_with('[') && text.find(']') != npos) {
       section_ = text.substr(1, text.find(']') - 1);
@@ -143,7 +138,7 @@ bool CIniFile::Load(const std::string& file, Records& records) {
   std::ifstream input(file);
   if (!input) return false;
   Parser parser;
-  for (std::string line; std::getline(input, line);) parser.AddLine(Trim(line));
+  for (std::string line; std::getline(input, line);) parser.AddLine(Trim(line, kBlanks));
   if (input.bad()) return false;
   records = parser.Finish();
   return true;

@@ -24,6 +24,19 @@ bool FitsCp1252(std::wstring_view text) {
   return !EncodeCp1252(text, WC_NO_BEST_FIT_CHARS).usedDefaultChar;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& letter : lower) {
+    if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
+  }
+  return lower;
+}
+
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+  text = text.substr(0, text.find_last_not_of(blanks) + 1);
+  return text.empty() ? text : text.substr(text.find_first_not_of(blanks));
+}
+
 namespace {
 
 bool IsKnownCodePage(uint32_t codePage) {

@@ -21,6 +21,12 @@ std::wstring FromCp1252(std::string_view text);
 /// Whether ToCp1252 keeps every character, so that FromCp1252 gives `text` back.
 bool FitsCp1252(std::wstring_view text);
 
+/// Changes only the letters A to Z, whatever the locale.
+std::string LowerAscii(std::string_view text);
+
+/// Without the characters of `blanks` at either end.
+std::string_view Trim(std::string_view text, std::string_view blanks);
+
 /// A caller's text, with null read as empty.
 template <class Char>
 std::basic_string_view<Char> TextOrEmpty(const Char* text) {
