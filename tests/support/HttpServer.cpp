@@ -1,9 +1,7 @@
 #include "tests/support/HttpServer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <optional>
 #include <sstream>
@@ -57,28 +55,16 @@ void Send(int connection, const HttpResponse& response) {
 
 }  // namespace
 
-HttpServer::HttpServer() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  auto* generic = reinterpret_cast<sockaddr*>(&address);
-  socklen_t size = sizeof address;
-  if (bind(listener_, generic, size) != 0 || listen(listener_, SOMAXCONN) != 0 ||
-      getsockname(listener_, generic, &size) != 0) {
-    throw std::runtime_error("cannot listen on loopback");
-  }
-  port_ = ntohs(address.sin_port);
+HttpServer::HttpServer() {
   thread_ = std::thread([this] {
-    for (int connection; (connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;
-         close(connection)) {
-      Answer(connection);
-    }
+    while (const FileDescriptor connection = listener_.Accept()) Answer(connection.get());
   });
 }
 
 void HttpServer::Stop() {
   if (!thread_.joinable()) return;
-  shutdown(listener_, SHUT_RDWR);
+  listener_.Stop();
   thread_.join();
-  close(listener_);
 }
 
 std::string HttpServer::Handle(const std::string& target, Handler handler) {
@@ -92,7 +78,7 @@ std::string HttpServer::Serve(const std::string& target, Bytes content) {
 }
 
 std::string HttpServer::Url(const std::string& target) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + target;
+  return "http://127.0.0.1:" + std::to_string(listener_.Port()) + target;
 }
 
 std::vector<HttpRequest> HttpServer::Requests() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "tests/support/Loopback.h"
 
 struct HttpRequest {
   std::string method;
@@ -48,8 +49,7 @@ class HttpServer {
   void Answer(int connection);
   Handler Route(const HttpRequest& request);
 
-  int listener_;
-  uint16_t port_ = 0;
+  LoopbackListener listener_;
   mutable std::mutex mutex_;
   std::map<std::string, Handler> handlers_;
   std::vector<HttpRequest> requests_;
