@@ -23,15 +23,16 @@ std::string Password() {
 std::string ConfigurationFile() {
   const std::string database = ScratchPath();
   std::filesystem::create_directory(database);
-  return ScratchFile(AsBytes("include /etc/ldap/schema/core.schema\n"
-                             "modulepath /usr/lib/ldap\n"
-                             "moduleload back_mdb\n"
-                             "sockbuf_max_incoming_auth 67108864\n"
-                             "database mdb\n"
-                             "maxsize 134217728\n"
-                             "dbnosync\n"
-                             "suffix " + kSuffixText + "\nrootdn " + kManager + "\nrootpw " + Password() +
-                             "\ndirectory " + database + "\n"));
+  return ScratchFile(AsBytes(
+      "include /etc/ldap/schema/core.schema\n"
+      "modulepath /usr/lib/ldap\n"
+      "moduleload back_mdb\n"
+      "sockbuf_max_incoming_auth 67108864\n"
+      "database mdb\n"
+      "maxsize 134217728\n"
+      "dbnosync\n"
+      "suffix " +
+      kSuffixText + "\nrootdn " + kManager + "\nrootpw " + Password() + "\ndirectory " + database + "\n"));
 }
 
 std::string Escaped(const std::string& text) {
@@ -63,7 +64,8 @@ bool LdapServer::Start(const std::string& configuration) {
 
 std::string LdapServer::PublishCrl(const std::string& name, ByteView crl, const std::string& attribute) {
   const std::string entry = "cn=" + name + "," + kSuffixText;
-  Add("dn: " + entry + "\nobjectClass: cRLDistributionPoint\n" + attribute + ":< file://" + ScratchFile(crl) + "\n");
+  Add("dn: " + entry + "\nobjectClass: cRLDistributionPoint\n" + attribute + ":< file://" + ScratchFile(crl) +
+      "\n");
   return Url(Escaped(entry) + "?" + attribute);
 }
 

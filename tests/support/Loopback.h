@@ -24,7 +24,9 @@ class LoopbackListener {
   uint16_t Port() const { return port_; }
 
   /// Waits for a connection; gives none after Stop.
-  FileDescriptor Accept() const { return FileDescriptor(accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC)); }
+  FileDescriptor Accept() const {
+    return FileDescriptor(accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
 
   /// From now on connections are refused.
   void Stop() const { shutdown(socket_.get(), SHUT_RDWR); }

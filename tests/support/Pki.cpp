@@ -104,7 +104,7 @@ TestCert TestCert::Certify(ByteView request, CertOptions options) const {
 Bytes TestCert::Crl(const CrlOptions& options) const {
   const std::string settings = "database=" + DatabaseFile({}, options.revoked) +
                                "\ncrlnumber=" + TextFile(HexNumber(options.number)) + "\n";
-  const Bytes pem = OpenSsl({"ca -gencrl -md default -crlexts chosen -config",
+  const Bytes pem = OpenSsl({"ca -gencrl -md", options.digest, "-crlexts chosen -config",
                              CaConfiguration(settings, options.extensions), "-cert", certFile, "-keyfile",
                              keyFile, "-crl_lastupdate", TimeText(options.thisUpdate), "-crl_nextupdate",
                              TimeText(options.nextUpdate)});

@@ -52,6 +52,7 @@ struct CrlOptions {
   std::chrono::seconds nextUpdate = 24h;
   /// Extension lines. A delta on base number 1 has "2.5.29.27=critical,DER:020101\n".
   std::string extensions = "authorityKeyIdentifier=keyid\n";
+  std::string digest = "default";
 };
 
 /// A certificate, and its key when OpenSSL holds that.

@@ -12,7 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 
-std::vector<std::string> ContainerNames(const TestProvider& kind, const std::function<void()>& afterSizeQuery = [] {}) {
+std::vector<std::string> ContainerNames(
+    const TestProvider& kind, const std::function<void()>& afterSizeQuery = [] {}) {
   const HCRYPTPROV_ptr provider = Verifier(kind);
   uint32_t longest = 0;
   EXPECT_TRUE(CryptGetProvParam(provider.get(), PP_ENUMCONTAINERS, nullptr, &longest, CRYPT_FIRST));
@@ -20,7 +21,8 @@ std::vector<std::string> ContainerNames(const TestProvider& kind, const std::fun
   std::vector<std::string> names;
   std::vector<char> name(longest);
   for (uint32_t flags = CRYPT_FIRST, size = longest;
-       CryptGetProvParam(provider.get(), PP_ENUMCONTAINERS, name.data(), &size, flags); flags = 0, size = longest) {
+       CryptGetProvParam(provider.get(), PP_ENUMCONTAINERS, name.data(), &size, flags);
+       flags = 0, size = longest) {
     names.emplace_back(name.data());
   }
   return names;
@@ -38,7 +40,8 @@ bool SetCertificate(const HCRYPTPROV_ptr& provider, ByteView certificate) {
 
 std::optional<Bytes> CertificateOf(const HCRYPTPROV_ptr& provider) {
   const HCRYPTKEY_ptr key = UserKey(provider);
-  return QueryBytes([&](uint8_t* data, uint32_t* size) { return CryptGetKeyParam(key.get(), KP_CERTIFICATE, data, size); });
+  return QueryBytes(
+      [&](uint8_t* data, uint32_t* size) { return CryptGetKeyParam(key.get(), KP_CERTIFICATE, data, size); });
 }
 
 TEST(Containers, OnlyThePinUnlocksAKeyThatAnotherProcessMade) {
@@ -67,7 +70,8 @@ TEST(Containers, FilesArePrivateAndAPinEncryptsTheKey) {
   umask(0);
   for (const std::string pin : {"", "a long PIN"}) {
     const HCRYPTPROV_ptr provider = NewKey(kGost, L"key", pin);
-    const auto key = std::dynamic_pointer_cast<const csp::GostContainerKey>(provider->UnlockedKey(AT_SIGNATURE));
+    const auto key =
+        std::dynamic_pointer_cast<const csp::GostContainerKey>(provider->UnlockedKey(AT_SIGNATURE));
     const std::string file = ReadText(UserFiles(".key1").at(0));
     EXPECT_EQ(file.find(AsText(key->Key().Scalar())) != std::string::npos, pin.empty());
     EXPECT_EQ(file.find("a long PIN"), std::string::npos);
@@ -80,8 +84,9 @@ TEST(Containers, FilesArePrivateAndAPinEncryptsTheKey) {
 }
 
 TEST(Containers, HostileNamesStayApartAndInsideTheFolder) {
-  std::vector<std::string> names = {".", "..", "../../../../escape", "/etc/passwd", "a/b", "a_b", "A_B", ".lock",
-                                    "a\nb", "ключ", "клад", "\U0001F511", std::string(5000, 'x')};
+  std::vector<std::string> names = {
+      ".",    "..",   "../../../../escape", "/etc/passwd",         "a/b", "a_b", "A_B", ".lock", "a\nb",
+      "ключ", "клад", "\U0001F511",         std::string(5000, 'x')};
   std::set<Bytes> keys;
   for (const std::string& name : names) ASSERT_TRUE(NewKey(kGost, Wide(name))) << name;
   for (const std::string& name : names) keys.insert(ExportKey(Acquire(kGost, Wide(name))));

@@ -9,15 +9,16 @@ namespace {
 /// Empty on failure.
 Bytes Retrieve(const std::string& url, uint32_t timeoutMs = 20000) {
   CRL_CONTEXT_ptr crl;
-  const bool retrieved =
-      CryptRetrieveObjectByUrlW(Wide(url).c_str(), CONTEXT_OID_CRL, CRYPT_NO_AUTH_RETRIEVAL, timeoutMs, crl.put());
+  const bool retrieved = CryptRetrieveObjectByUrlW(Wide(url).c_str(), CONTEXT_OID_CRL,
+                                                   CRYPT_NO_AUTH_RETRIEVAL, timeoutMs, crl.put());
   return retrieved ? ToBytes(crl->Encoded) : Bytes();
 }
 
 TEST(LdapRetrieval, FetchesWhatTheAddressNamesAndFollowsNoReferral) {
   const TestCert ca = TestCert::Root();
   CrlOptions manyEntries;
-  for (int serial = 100000; serial < 110000; ++serial) manyEntries.revoked.push_back({std::to_string(serial)});
+  for (int serial = 100000; serial < 110000; ++serial)
+    manyEntries.revoked.push_back({std::to_string(serial)});
   const Bytes base = ca.Crl(manyEntries);
   const Bytes delta = ca.Crl({.number = 2});
   LdapServer server;
@@ -31,14 +32,17 @@ TEST(LdapRetrieval, FetchesWhatTheAddressNamesAndFollowsNoReferral) {
       {deltaUrl, delta},
       {"LDAP" + baseUrl.substr(4), base},
       {server.Url("cn=Base CRL,o=zorv"), base},
-      {server.Url("cn=Base%20CRL,o=zorv?certificateRevocationList?base?objectClass=cRLDistributionPoint"), base},
+      {server.Url("cn=Base%20CRL,o=zorv?certificateRevocationList?base?objectClass=cRLDistributionPoint"),
+       base},
       {server.Url("o=zorv?cn,deltaRevocationList?sub?(cn=delta)"), delta},
       {server.Url("o=zorv"), {}},
       {server.Url("cn=delta,o=zorv"), {}},
       {server.Url("cn=delta,o=zorv?cn"), {}},
       {server.Url("cn=missing,o=zorv"), {}},
       {server.Url("cn=moved,o=zorv"), {}},
-      {baseUrl + "???!unknown=1", {}},
+      {baseUrl + "?base??"
+                 "!unknown=1",
+       {}},
       {"ldap://127.0.0.1%20" + baseUrl.substr(7), {}},
       {"ldaps" + baseUrl.substr(4), {}},
       {"ldap:///cn=delta,o=zorv", {}},
@@ -68,7 +72,8 @@ TEST(LdapRetrieval, GivesUpOnAServerThatMisbehaves) {
       send(connection.get(), answer.data(), answer.size(), MSG_NOSIGNAL);
       if (misbehaviour.hangsUp) connection = FileDescriptor();
     });
-    EXPECT_EQ(Retrieve("ldap://127.0.0.1:" + std::to_string(listener.Port()) + "/o=zorv", 200), Bytes()) << misbehaviour.name;
+    EXPECT_EQ(Retrieve("ldap://127.0.0.1:" + std::to_string(listener.Port()) + "/o=zorv", 200), Bytes())
+        << misbehaviour.name;
     listener.Stop();
   }
 }

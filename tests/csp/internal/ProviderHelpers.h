@@ -45,8 +45,8 @@ inline bool Generate(const HCRYPTPROV_ptr& provider, uint32_t keySpec = AT_SIGNA
   return CryptGenKey(provider.get(), keySpec, bits << 16, key.put());
 }
 
-inline HCRYPTPROV_ptr NewKey(const TestProvider& kind, const std::wstring& container, std::string_view pin = "",
-                             uint32_t keySpec = AT_SIGNATURE) {
+inline HCRYPTPROV_ptr NewKey(const TestProvider& kind, const std::wstring& container,
+                             std::string_view pin = "", uint32_t keySpec = AT_SIGNATURE) {
   HCRYPTPROV_ptr provider = Acquire(kind, container, CRYPT_NEWKEYSET);
   if (!SetPin(provider, pin) || !Generate(provider, keySpec)) provider.reset();
   return provider;
@@ -55,9 +55,11 @@ inline HCRYPTPROV_ptr NewKey(const TestProvider& kind, const std::wstring& conta
 /// The DER SubjectPublicKeyInfo.
 inline Bytes ExportKey(const HCRYPTPROV_ptr& provider, uint32_t keySpec = AT_SIGNATURE) {
   const auto record = QueryBytes([&](uint8_t* data, uint32_t* size) {
-    return CryptExportPublicKeyInfo(provider.get(), keySpec, reinterpret_cast<CERT_PUBLIC_KEY_INFO*>(data), size);
+    return CryptExportPublicKeyInfo(provider.get(), keySpec, reinterpret_cast<CERT_PUBLIC_KEY_INFO*>(data),
+                                    size);
   });
-  return record ? csp::EncodePublicKeyInfo(*reinterpret_cast<const CERT_PUBLIC_KEY_INFO*>(record->data())) : Bytes();
+  return record ? csp::EncodePublicKeyInfo(*reinterpret_cast<const CERT_PUBLIC_KEY_INFO*>(record->data()))
+                : Bytes();
 }
 
 inline HCRYPTKEY_ptr ImportKey(const HCRYPTPROV_ptr& provider, ByteView publicKeyInfo) {
@@ -78,11 +80,13 @@ inline HCRYPTHASH_ptr HashOf(const HCRYPTPROV_ptr& provider, ALG_ID algorithm, B
 /// Over kMessage, in the provider's byte order.
 inline Bytes SignMessage(const HCRYPTPROV_ptr& provider, ALG_ID algorithm, uint32_t keySpec = AT_SIGNATURE) {
   const HCRYPTHASH_ptr hash = HashOf(provider, algorithm, kMessage);
-  return QueryBytes([&](uint8_t* data, uint32_t* size) { return CryptSignHashA(hash.get(), keySpec, data, size); })
+  return QueryBytes(
+             [&](uint8_t* data, uint32_t* size) { return CryptSignHashA(hash.get(), keySpec, data, size); })
       .value_or(Bytes());
 }
 
-inline bool Verifies(const TestProvider& kind, ByteView publicKeyInfo, ByteView signature, ByteView data = kMessage) {
+inline bool Verifies(const TestProvider& kind, ByteView publicKeyInfo, ByteView signature,
+                     ByteView data = kMessage) {
   const HCRYPTPROV_ptr provider = Verifier(kind);
   return CryptVerifySignatureA(HashOf(provider, kind.hash, data).get(), signature,
                                ImportKey(provider, publicKeyInfo).get());

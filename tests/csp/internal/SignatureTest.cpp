@@ -70,13 +70,15 @@ TEST(ProviderSignatures, ThePeerVerifiesOursFromEitherKeySpec) {
     for (const auto& [kind, option, keyKind] : kSchemes) {
       SCOPED_TRACE(option);
       const HCRYPTPROV_ptr provider = Acquire(kind, name);
-      const ProcessResult result = TryOpenSsl({"dgst", option, "-keyform DER -verify", ExportKey(provider, keySpec),
-                                               "-signature", Reversed(SignMessage(provider, kind.hash, keySpec)), kMessage});
+      const ProcessResult result =
+          TryOpenSsl({"dgst", option, "-keyform DER -verify", ExportKey(provider, keySpec), "-signature",
+                      Reversed(SignMessage(provider, kind.hash, keySpec)), kMessage});
       EXPECT_TRUE(result.Says("Verified OK")) << result;
       EXPECT_EQ(SignMessage(provider, kind.hash, AT_KEYEXCHANGE + AT_SIGNATURE - keySpec), Bytes());
     }
     const auto describe = [&](const TestProvider& kind) {
-      return TryOpenSsl({"pkey -pubin -inform DER -text -noout -in", ExportKey(Acquire(kind, name), keySpec)});
+      return TryOpenSsl(
+          {"pkey -pubin -inform DER -text -noout -in", ExportKey(Acquire(kind, name), keySpec)});
     };
     EXPECT_TRUE(describe(kGost).Says(keySpec == AT_KEYEXCHANGE ? "-XchA-" : "-A-"));
     EXPECT_TRUE(describe(kRsa).Says("2048 bit"));
@@ -133,7 +135,8 @@ TEST(ProviderKeys, ForeignAndMalformedKeysAreNotImported) {
       {"no exponent", kRsa, rsaWith("3003 020155"), false},
       {"cut", kRsa, rsaWith("3006 020155 0201"), false},
       {"unused bits", kRsa, rsaWith("3006 020155 020103", 1), false},
-      {"inherited parameters", kDsa, csp::EncodePublicKeyInfo({{oid::kDsa}, csp::ParsePublicKeyInfo(dsa)->bits}), false},
+      {"inherited parameters", kDsa,
+       csp::EncodePublicKeyInfo({{oid::kDsa}, csp::ParsePublicKeyInfo(dsa)->bits}), false},
   };
   for (const auto& [name, provider, key, imported] : cases) {
     EXPECT_EQ(static_cast<bool>(ImportKey(Verifier(provider), key)), imported) << name;
@@ -149,7 +152,8 @@ TEST(ProviderKeys, RsaTransportsKeysToAndFromThePeer) {
 
   const HCRYPTPROV_ptr provider = NewKey(kRsa, L"key");
   const auto key = std::dynamic_pointer_cast<const csp::RsaPrivateKey>(provider->UnlockedKey(AT_SIGNATURE));
-  const Bytes received = OpenSsl({"pkeyutl -encrypt -pubin -keyform DER -inkey", ExportKey(provider), "-in", secret});
+  const Bytes received =
+      OpenSsl({"pkeyutl -encrypt -pubin -keyform DER -inkey", ExportKey(provider), "-in", secret});
   EXPECT_EQ(ToBytes(key->Decrypt(received).value()), secret);
   EXPECT_FALSE(key->Decrypt(Bytes(256, 0xFF)));
 }
@@ -171,13 +175,14 @@ TEST(ProviderRegistry, EachTypesFirstHashAndSignatureNameItsScheme) {
     std::map<uint32_t, ALG_ID> firstOfClass;
     PROV_ENUMALGS_EX entry{};
     uint32_t size = sizeof entry;
-    for (uint32_t flags = CRYPT_FIRST; CryptGetProvParam(provider.get(), PP_ENUMALGS_EX, &entry, &size, flags);
-         flags = CRYPT_NEXT) {
+    for (uint32_t flags = CRYPT_FIRST;
+         CryptGetProvParam(provider.get(), PP_ENUMALGS_EX, &entry, &size, flags); flags = CRYPT_NEXT) {
       firstOfClass.emplace(GET_ALG_CLASS(entry.aiAlgid), entry.aiAlgid);
       EXPECT_TRUE(CertAlgIdToOID(entry.aiAlgid)) << entry.szName;
     }
     const ALG_ID pair[] = {firstOfClass[ALG_CLASS_HASH], firstOfClass[ALG_CLASS_SIGNATURE]};
-    const CRYPT_OID_INFO* scheme = CryptFindOIDInfo(CRYPT_OID_INFO_SIGN_KEY, pair, CRYPT_SIGN_ALG_OID_GROUP_ID);
+    const CRYPT_OID_INFO* scheme =
+        CryptFindOIDInfo(CRYPT_OID_INFO_SIGN_KEY, pair, CRYPT_SIGN_ALG_OID_GROUP_ID);
     ASSERT_TRUE(scheme);
     EXPECT_EQ(scheme->pszOID, signatureOid);
     EXPECT_EQ(CryptFindOIDInfo(CRYPT_OID_INFO_OID_KEY, CertAlgIdToOID(pair[1]), 0)->Algid, pair[1]);

@@ -24,7 +24,8 @@ CRL_CONTEXT_ptr CrlContext(ByteView der) {
 }
 
 bool AddCert(const HCERTSTORE_ptr& store, ByteView der) {
-  return CertAddCertificateContextToStore(store.get(), CertContext(der).get(), CERT_STORE_ADD_REPLACE_EXISTING);
+  return CertAddCertificateContextToStore(store.get(), CertContext(der).get(),
+                                          CERT_STORE_ADD_REPLACE_EXISTING);
 }
 
 bool AddCrl(const HCERTSTORE_ptr& store, ByteView der) {
@@ -42,7 +43,8 @@ bool DeleteCert(const HCERTSTORE_ptr& store, ByteView der) {
 template <class Holder, class Next>
 std::vector<Bytes> Enumerate(const HCERTSTORE_ptr& store, Next next) {
   std::vector<Bytes> objects;
-  for (Holder object; object.reset(next(store.get(), object.release()));) objects.push_back(ToBytes(object->Encoded));
+  for (Holder object; object.reset(next(store.get(), object.release()));)
+    objects.push_back(ToBytes(object->Encoded));
   return objects;
 }
 
@@ -69,7 +71,8 @@ std::string NameText(ByteView name, uint32_t format = CERT_X500_NAME_STR | CERT_
 
 TEST(CertificateContexts, DescribeACertificateAndRefuseAnythingElse) {
   const TestCert root = TestCert::Root({.subject = "/CN=Root"});
-  const TestCert cert = root.Issue({.subject = "/C=RU/O=А, \"Б\"/CN=Имя", .notBefore = -24h, .notAfter = 24h * 15000, .serial = "8001"});
+  const TestCert cert = root.Issue(
+      {.subject = "/C=RU/O=А, \"Б\"/CN=Имя", .notBefore = -24h, .notAfter = 24h * 15000, .serial = "8001"});
   Bytes padded = cert.der;
   padded.push_back(0);
   const CERT_CONTEXT_ptr context = CertContext(padded);
@@ -81,7 +84,8 @@ TEST(CertificateContexts, DescribeACertificateAndRefuseAnythingElse) {
   EXPECT_EQ(NameText(info.Subject), "C=RU, O=\"А, \"\"Б\"\"\", CN=Имя");
   EXPECT_NEAR(ToUnixSeconds(info.NotBefore), time(nullptr) - 86400, 3600);
   EXPECT_NEAR(ToUnixSeconds(info.NotAfter), time(nullptr) + 86400L * 15000, 3600);
-  EXPECT_EQ(csp::EncodePublicKeyInfo(info.SubjectPublicKeyInfo), OpenSsl({"pkey -pubout -outform DER -in", cert.keyFile}));
+  EXPECT_EQ(csp::EncodePublicKeyInfo(info.SubjectPublicKeyInfo),
+            OpenSsl({"pkey -pubout -outform DER -in", cert.keyFile}));
 
   const Bytes crl = root.Crl();
   EXPECT_FALSE(CertContext(crl));
@@ -119,13 +123,17 @@ TEST(SystemStores, KeepCertificatesInOrderForTheNextProcess) {
   const Bytes b = root.Issue().der;
   EXPECT_THAT(Certs(Open()), ElementsAre());
   EXPECT_FALSE(fs::exists(".local"));
-  ASSERT_TRUE(Child([&] { return AddCert(Open(), a) && AddCert(Open(), a) && AddCert(Open(), root.der) && AddCert(Open(), b); }).Succeeds());
+  ASSERT_TRUE(Child([&] {
+                return AddCert(Open(), a) && AddCert(Open(), a) && AddCert(Open(), root.der) &&
+                       AddCert(Open(), b);
+              }).Succeeds());
   EXPECT_THAT(Certs(Open()), ElementsAre(a, root.der, b));
   EXPECT_THAT(Crls(Open()), ElementsAre());
 
   const CERT_CONTEXT_ptr wanted = CertContext(b);
   EXPECT_EQ(ToBytes(Find(Open(), CERT_FIND_SUBJECT_CERT, wanted->pCertInfo)->Encoded), b);
-  EXPECT_EQ(ToBytes(Find(Open(), CERT_FIND_PUBLIC_KEY, &wanted->pCertInfo->SubjectPublicKeyInfo)->Encoded), b);
+  EXPECT_EQ(ToBytes(Find(Open(), CERT_FIND_PUBLIC_KEY, &wanted->pCertInfo->SubjectPublicKeyInfo)->Encoded),
+            b);
 
   const HCERTSTORE_ptr readOnly = Open(L"CA", kUser | CERT_STORE_READONLY_FLAG);
   EXPECT_FALSE(AddCert(readOnly, Variant(a, 1)));
@@ -141,7 +149,8 @@ TEST(SystemStores, KeepCertificatesInOrderForTheNextProcess) {
 TEST(SystemStores, NamesAndLocationsAreApart) {
   const Bytes der = TestCert::Root().der;
   const std::wstring longName(3000, L'я');
-  const wchar_t* names[] = {L"ROOT", L"root", L"ROOT ", L"ROOT/", L"..", L"../../../x", L"/tmp", L"Мои", longName.c_str()};
+  const wchar_t* names[] = {L"ROOT",       L"root", L"ROOT ", L"ROOT/",        L"..",
+                            L"../../../x", L"/tmp", L"Мои",   longName.c_str()};
   int count = 0;
   for (const uint32_t location : {kUser, kMachine}) {
     for (const wchar_t* name : names) {
@@ -152,7 +161,8 @@ TEST(SystemStores, NamesAndLocationsAreApart) {
   for (const char* folder : {".local/share/zorv/stores", "machine/stores"}) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), std::ssize(names));
   }
-  EXPECT_FALSE(Open(L"") || Open(nullptr) || Open(L"ROOT\xDC00") || Open(L"ROOT", 0) || Open(L"ROOT", kUser | kMachine));
+  EXPECT_FALSE(Open(L"") || Open(nullptr) || Open(L"ROOT\xDC00") || Open(L"ROOT", 0) ||
+               Open(L"ROOT", kUser | kMachine));
 
   fs::remove_all("machine/stores");
   WriteText("machine/stores", "not a folder");
@@ -179,13 +189,16 @@ TEST(SystemStores, ACrlReplacesOnlyItsOwnSeries) {
   for (const int number : {2, 3}) {
     newest.clear();
     for (const auto& [issuer, extensions] : series) {
-      ASSERT_TRUE(AddCrl(store, newest.emplace_back(issuer.Crl({.number = number, .extensions = extensions}))));
+      ASSERT_TRUE(
+          AddCrl(store, newest.emplace_back(issuer.Crl({.number = number, .extensions = extensions}))));
     }
     EXPECT_EQ(Crls(store), newest);
   }
 
   // A deletion that was overtaken leaves the successor alone.
-  const auto find = [&](ByteView der) { return CertFindCRLInStore(store.get(), CRL_FIND_EXISTING, CrlContext(der).get(), nullptr); };
+  const auto find = [&](ByteView der) {
+    return CertFindCRLInStore(store.get(), CRL_FIND_EXISTING, CrlContext(der).get(), nullptr);
+  };
   CRL_CONTEXT_ptr overtaken(find(newest[0]));
   ASSERT_TRUE(overtaken);
   const Bytes successor = ca.Crl({.number = 4, .extensions = "authorityKeyIdentifier=keyid,issuer:always\n"});
@@ -200,14 +213,15 @@ TEST(SystemStores, TellWhichCrlsAnIssuerSigned) {
   ASSERT_TRUE(AddCrl(store, TestCert::Root().Crl()));
   std::vector<TestCert> namesakes;
   for (const KeyKind kind : {KeyKind::GostA, KeyKind::GostC, KeyKind::Rsa, KeyKind::Dsa}) {
-    namesakes.push_back(TestCert::Root({.subject = "/CN=CA", .key = kind, .digest = kind == KeyKind::Dsa ? "sha1" : "default"}));
-    ASSERT_TRUE(AddCrl(store, namesakes.back().Crl()));
+    namesakes.push_back(TestCert::Root({.subject = "/CN=CA", .key = kind}));
+    ASSERT_TRUE(AddCrl(store, namesakes.back().Crl({.digest = kind == KeyKind::Dsa ? "sha1" : "default"})));
   }
   for (size_t signer = 0; signer < namesakes.size(); ++signer) {
     const CERT_CONTEXT_ptr issuer = CertContext(namesakes[signer].der);
     CRL_CONTEXT_ptr crl;
     size_t index = 0;
-    for (uint32_t flags = CERT_STORE_SIGNATURE_FLAG; crl.reset(CertGetCRLFromStore(store.get(), issuer.get(), crl.release(), &flags));
+    for (uint32_t flags = CERT_STORE_SIGNATURE_FLAG;
+         crl.reset(CertGetCRLFromStore(store.get(), issuer.get(), crl.release(), &flags));
          flags = CERT_STORE_SIGNATURE_FLAG) {
       EXPECT_EQ(flags == 0, index++ == signer) << signer;
     }
@@ -217,12 +231,14 @@ TEST(SystemStores, TellWhichCrlsAnIssuerSigned) {
 
 TEST(SystemStores, AKeyReferenceSurvivesReinstallationAndIsCompared) {
   const Bytes key = ExportKey(NewKey(kGost, L"ключ"));
-  const Bytes der = OpenSsl({"x509 -new -subj /CN=User -outform DER -keyform PEM -key", NewKeyFile(KeyKind::GostA), "-force_pubkey", key});
+  const Bytes der = OpenSsl({"x509 -new -subj /CN=User -outform DER -key", NewKeyFile(KeyKind::GostA),
+                             "-force_pubkey", OpenSsl({"pkey -pubin -inform DER -in", key})});
   const HCERTSTORE_ptr store = Open(L"MY");
   const auto acquire = [&] {
     HCRYPTPROV_ptr provider;
     uint32_t keySpec = 0;
-    CryptAcquireCertificatePrivateKey(Find(store, CERT_FIND_ANY, nullptr).get(), CRYPT_ACQUIRE_COMPARE_KEY_FLAG, provider.put(), &keySpec);
+    CryptAcquireCertificatePrivateKey(Find(store, CERT_FIND_ANY, nullptr).get(),
+                                      CRYPT_ACQUIRE_COMPARE_KEY_FLAG, provider.put(), &keySpec);
     return ExportKey(provider, keySpec);
   };
   ASSERT_TRUE(AddCert(store, der));
@@ -249,7 +265,8 @@ class BusyStore : public testing::Test {
 
   bool Write(int writer) const {
     for (int number = writer * kRounds; number < (writer + 1) * kRounds; ++number) {
-      if (!AddCert(Open(), Variant(root_.der, number)) || !AddCrl(Open(), Variant(crl_, number))) return false;
+      if (!AddCert(Open(), Variant(root_.der, number)) || !AddCrl(Open(), Variant(crl_, number)))
+        return false;
       if (Crls(Open()).size() != 1) return false;
     }
     return true;
@@ -277,7 +294,8 @@ TEST_F(BusyStore, AKilledWriterLeavesItWholeAndUnlocked) {
   ASSERT_TRUE(Write(0));
   for (int round = 1; round <= 10; ++round) {
     const Child writer([&] {
-      while (Write(0)) {}
+      while (Write(0)) {
+      }
       return false;
     });
     std::this_thread::sleep_for(round * 1700us);
