@@ -4,6 +4,7 @@
 
 #include "base/Oids.h"
 #include "tests/asn1/internal/PeerMessages.h"
+#include "tests/support/Chunks.h"
 #include "tests/support/DerEditor.h"
 
 namespace {
@@ -24,11 +25,8 @@ Reading Read(ByteView message, size_t pieceSize = SIZE_MAX) {
                             EXPECT_EQ(reading.heads, 1);
                             Append(reading.content, piece);
                           });
-  while (!message.empty()) {
-    const Bytes piece = ToBytes(message.first(std::min(pieceSize, message.size())));
-    reading.wellFormed = reader.Feed(piece);
-    message = message.subspan(piece.size());
-  }
+  // Each piece is a copy, so that the sanitizer sees a read beyond it.
+  for (const ByteView piece : Chunks(message, {pieceSize})) reading.wellFormed = reader.Feed(ToBytes(piece));
   reading.complete = reader.IsComplete();
   reading.fields = reader.fields();
   reading.trailingSize = reader.TrailingSize();
