@@ -27,6 +27,18 @@ inline constexpr char kSha1WithDsa[] = "1.2.840.10040.4.3";
 inline constexpr char kGostR3410[] = "1.2.643.2.2.19";
 inline constexpr char kGostR3411WithGostR3410[] = "1.2.643.2.2.3";
 
+// Belarusian (STB) and Ukrainian (DSTU) algorithms, which only tokens offer
+inline constexpr char kStb1176Signature[] = "1.2.112.0.2.0.1176.2.11";
+inline constexpr char kStb1176PreSignature[] = "1.2.112.0.2.0.1176.2.12";
+inline constexpr char kStb1176Key[] = "1.2.112.0.2.0.1176.2.2.1";
+inline constexpr char kStb1176PreKey[] = "1.2.112.0.2.0.1176.2.2.2";
+inline constexpr char kBeltHash[] = "1.2.112.0.2.0.34.101.31.81";
+inline constexpr char kBignWithBelt[] = "1.2.112.0.2.0.34.101.45.12";
+inline constexpr char kBignKey[] = "1.2.112.0.2.0.34.101.45.2.1";
+inline constexpr char kDstu4145[] = "1.2.804.2.1.1.1.1.2.1";
+inline constexpr char kDstuGost3411[] = "1.2.804.2.1.1.1.1.3.1";
+inline constexpr char kDstuPolynomialBasis[] = "1.2.804.2.1.1.1.1.3.1.1";
+
 // Ciphers
 inline constexpr char kGost28147[] = "1.2.643.2.2.21";
 inline constexpr char kTripleDesCbc[] = "1.2.840.113549.3.7";

@@ -47,7 +47,16 @@ using EnvelopeRecipients = std::vector<const Certificate*>;
 /// The certificates that may open a message, by the position of their RecipientInfo.
 using RecipientCandidates = std::map<uint32_t, const Certificate*>;
 
-// Stores.
+// Stores (crypto/stores/StoreList.h).
+class ParsedCert;
+class ParsedCrl;
+struct SignerIdentifier;
+template <class Parsed>
+class StoreList;
+using CertPtr = std::shared_ptr<const ParsedCert>;
+using CrlPtr = std::shared_ptr<const ParsedCrl>;
+using CertInStore = StoreList<ParsedCert>;
+using CrlsInStore = StoreList<ParsedCrl>;
 
 // Validation.
 
@@ -169,6 +178,28 @@ class Common {
   static std::unique_ptr<CryptoProvParam, RecordDeleter> GetCryptoProvParam(const wchar_t* provName);
 
   // ---- Stores (crypto/) ----
+  // Each call goes to the system stores or to the directory store, as SetLocalStoreFlag chose.
+
+  /// Null when the store cannot be read. The certificates of "ROOT" and "CA" and the CRLs of "CA" are cached:
+  /// a change by this process shows at once, one by another process at the latest after a `refresh`.
+  static std::shared_ptr<const CertInStore> GetAllCertificatesFromStore(const std::wstring& store,
+                                                                        bool refresh = false);
+  static std::shared_ptr<const CrlsInStore> GetAllCRLFromStore(const std::wstring& store,
+                                                               bool refresh = false);
+  /// Whether the certificate is in "ROOT" and its two names have the same DER. No signature is checked.
+  static bool IsCertSelfRoot(const ParsedCert& cert);
+  /// From the system "AddressBook" or the directory store's "MY", by issuer and serial number only; or null.
+  static CertPtr GetSignerCertFromStore(const SignerIdentifier& signer);
+
+  static bool InstallCertToStore(const ParsedCert& cert, const std::wstring& store);
+  /// Always into the system stores. `location` is a ZORV_STORE_ value.
+  static bool InstallCertToStoreWithPrivateKeyRef(const ParsedCert& cert, uint32_t location,
+                                                  const std::wstring& store);
+  /// False, without a code, while InhibitCachingCRL is set.
+  static bool InstallCRLToStore(const ParsedCrl& crl, const std::wstring& store);
+  /// Both are true when there was a copy and none remains.
+  static bool DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store);
+  static bool DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl);
 
   // ---- Paths and policies (validation/) ----
 

@@ -91,5 +91,20 @@ class API {
                                                 const wchar_t* pin);
   static bool DecryptUpdate(ApiEncryptParam& param, ByteView data, bool last);
 
-  // ---- System stores (crypto/stores/) ----
+  // ---- System stores (crypto/stores/SystemStores.cpp) ----
+
+  /// The user's store; empty when it cannot be read.
+  static HCERTSTORE_ptr OpenStoreToRead(const std::wstring& store);
+  /// Never cached. `earlier` is as in StoreList::Parse.
+  static std::shared_ptr<const CertInStore> GetAllCertificatesFromStore(const std::wstring& store,
+                                                                        const CertInStore* earlier = nullptr);
+  static std::shared_ptr<const CrlsInStore> GetAllCRLFromStore(const std::wstring& store,
+                                                               const CrlsInStore* earlier = nullptr);
+  static CertPtr GetSignerCertFromStore(const SignerIdentifier& signer);
+  static bool InstallCertToStore(const ParsedCert& cert, const std::wstring& store);
+  static bool InstallCertToStoreWithPrivateKeyRef(const ParsedCert& cert, uint32_t location,
+                                                  const std::wstring& store);
+  static bool InstallCRLToStore(const ParsedCrl& crl, const std::wstring& store);
+  static bool DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store);
+  static bool DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl);
 };

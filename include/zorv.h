@@ -8,11 +8,14 @@
 #ifndef ZORV_H
 #define ZORV_H
 
+#include "zorv/certificates.h"
+#include "zorv/crl.h"
 #include "zorv/extensions.h"
 #include "zorv/names.h"
 #include "zorv/providers.h"
 #include "zorv/runtime.h"
 #include "zorv/slots.h"
+#include "zorv/stores.h"
 #include "zorv/types.h"
 
 #endif

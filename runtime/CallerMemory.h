@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "base/Bytes.h"
+#include "base/ScopeExit.h"
 
 /// `count` zeroed elements; never null, also for none.
 template <class T>
@@ -72,6 +73,17 @@ void FillArray(Element*& elements, Count& count, const Items& items, Convert&& c
   count = static_cast<Count>(std::ranges::size(items));
   Element* next = elements;
   for (const auto& item : items) *next++ = convert(item);
+}
+
+/// Stores an array of the records that `describe(item)` makes, and its length: both or neither.
+template <class Record, class Items, class Describe>
+void HandOutRecords(Record**& records, uint32_t& count, const Items& items, Describe&& describe) {
+  Record** made = nullptr;
+  uint32_t madeCount = 0;
+  const ScopeExit release([&] { FreeArray(made, madeCount); });
+  FillArray(made, madeCount, items, [&](const auto& item) { return describe(item).release(); });
+  records = std::exchange(made, nullptr);
+  count = madeCount;
 }
 
 struct BlockDeleter {

@@ -144,10 +144,13 @@ bool CIniFile::Load(const std::string& file, Records& records) {
   return true;
 }
 
+std::string CIniFile::Text(const Records& records) {
+  return Format(records, ActiveMark::Written);
+}
+
 bool CIniFile::Save(const std::string& file, const Records& records) {
   OutputFile output;
-  return output.Open(FromUtf8(file).c_str()) && output.Write(AsBytes(Format(records, ActiveMark::Written))) &&
-         output.Commit();
+  return output.Open(FromUtf8(file).c_str()) && output.Write(AsBytes(Text(records))) && output.Commit();
 }
 
 bool CIniFile::Create(const std::string& file) {

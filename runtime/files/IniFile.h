@@ -41,6 +41,8 @@ class CIniFile {
   static void SetValue(std::string_view key, std::string_view value, std::string_view section,
                        Records& records);
   static void AddSection(std::string_view section, Records& records);
+  /// What Save writes.
+  static std::string Text(const Records& records);
 
   // A file that cannot be loaded reads as empty.
   static std::string Content(const std::string& file);

@@ -165,15 +165,6 @@ fs::path Folder::FilePath(const std::string& name, FileKind kind) const {
   return path_ / (name + "." + std::string(kind));
 }
 
-FileLock::FileLock(FileDescriptor file, int operation) {
-  if (file && TEMP_FAILURE_RETRY(flock(file.get(), operation)) == 0) file_ = std::move(file);
-}
-
-FileLock::~FileLock() {
-  // Closing is not enough: a child that was forked meanwhile shares the lock.
-  if (file_) flock(file_.get(), LOCK_UN);
-}
-
 FolderWriter::FolderWriter(const Folder& folder)
     : folder_(folder), lock_(OpenLockForWriting(folder.path_, folder.location_), LOCK_EX) {
   if (lock_.IsHeld()) RemoveTemporaryFiles(folder_.path_);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
-#include "base/FileDescriptor.h"
+#include "base/FileLock.h"
 #include "base/Secret.h"
 
 namespace csp {
@@ -51,19 +51,6 @@ class Folder {
 
   Location location_;
   std::filesystem::path path_;
-};
-
-/// Holds an advisory lock on a file, against other threads and processes alike. Waits for it.
-class FileLock {
- public:
-  /// `operation` is LOCK_SH or LOCK_EX.
-  FileLock(FileDescriptor file, int operation);
-  ~FileLock();
-
-  bool IsHeld() const { return static_cast<bool>(file_); }
-
- private:
-  FileDescriptor file_;
 };
 
 /// The one writer of a folder while it lives; creates the folder. Each change is durable when it returns

@@ -1,0 +1,49 @@
+#include "certdata/parsed/RevokedIndex.h"
+
+#include <algorithm>
+
+#include "asn1/AsnObject.h"
+#include "base/Oids.h"
+#include "certdata/extensions/ExtensionCodec.h"
+
+namespace {
+
+std::string_view SerialKey(ByteView serial) {
+  return AsText(MinimalInteger(serial));
+}
+
+/// The issuer that the entry names itself, or null.
+std::unique_ptr<const ParsedName> CertificateIssuerOf(const RevokedCertificate& entry) {
+  std::unique_ptr<const ParsedName> issuer;
+  for (const Extension& extension : Items(entry.crlEntryExtensions)) {
+    if (!IsOid(extension.extnID, oid::kCertificateIssuer)) continue;
+    const auto decoded = TryDecode<GeneralNames>(ExtensionValue(extension));
+    const auto names = Items(decoded.get());
+    if (!names.empty() && names.front().present == GeneralName_PR_directoryName) {
+      issuer = std::make_unique<const ParsedName>(names.front().choice.directoryName);
+    }
+  }
+  return issuer;
+}
+
+}  // namespace
+
+RevokedIndex::RevokedIndex(const TbsCertList& crl) {
+  const auto revoked = Items(crl.revokedCertificates);
+  entries_.reserve(revoked.size());
+  // RFC 5280 5.3.3: an entry belongs to the issuer named last before it, at first the CRL's own.
+  issuers_.push_back(std::make_unique<const ParsedName>(crl.issuer));
+  for (const RevokedCertificate& entry : revoked) {
+    auto named = CertificateIssuerOf(entry);
+    if (named && !SameBytes(named->Der(), issuers_.back()->Der())) issuers_.push_back(std::move(named));
+    entries_.push_back({SerialKey(BytesOf(entry.userCertificate)), issuers_.back().get(), &entry});
+  }
+  std::ranges::stable_sort(entries_, {}, &Entry::serial);
+}
+
+const RevokedCertificate* RevokedIndex::Find(ByteView serial, const ParsedName* issuer) const {
+  for (const Entry& entry : std::ranges::equal_range(entries_, SerialKey(serial), {}, &Entry::serial)) {
+    if (!issuer || entry.issuer->Matches(*issuer, NameMatch::AllAttributes)) return entry.fields;
+  }
+  return nullptr;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "certdata/parsed/ParsedName.h"
+
+struct RevokedCertificate;
+struct TbsCertList;
+
+/// The entries of a CRL by serial number and by the issuer that each belongs to. Borrows the CRL's fields.
+class RevokedIndex {
+ public:
+  explicit RevokedIndex(const TbsCertList& crl);
+
+  /// The first entry with this number, in the CRL's order, or null. With an `issuer`, only the entries that
+  /// belong to it count.
+  const RevokedCertificate* Find(ByteView serial, const ParsedName* issuer) const;
+
+ private:
+  struct Entry {
+    std::string_view serial;
+    const ParsedName* issuer;
+    const RevokedCertificate* fields;
+  };
+
+  std::vector<std::unique_ptr<const ParsedName>> issuers_;
+  std::vector<Entry> entries_;  // sorted by serial, and then in the CRL's order
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+/// The process cache of one store's list. It only ever holds what was read from the store: whoever changes
+/// the store calls reset afterwards.
+template <class List>
+class CachingObject {
+ public:
+  using Handle = std::shared_ptr<const List>;
+
+  /// The cached list, or else `load(earlier)`, which runs outside the lock. `earlier` is the list that was
+  /// cached before, or null. A null result is not cached.
+  template <class Load>
+  Handle get(Load&& load) {
+    std::shared_lock reading(lock_);
+    if (current_) return data_;
+    const Handle earlier = data_;
+    const uint64_t resetsBefore = resets_;
+    reading.unlock();
+
+    const Handle loaded = load(earlier.get());
+
+    const std::unique_lock writing(lock_);
+    // A list that was read while the store changed may hold a deleted root.
+    if (resets_ == resetsBefore) {
+      data_ = loaded;
+      current_ = loaded != nullptr;
+    }
+    return loaded;
+  }
+
+  void reset() {
+    const std::unique_lock writing(lock_);
+    current_ = false;
+    ++resets_;
+  }
+
+ private:
+  std::shared_mutex lock_;
+  Handle data_;
+  bool current_ = false;
+  uint64_t resets_ = 0;
+};

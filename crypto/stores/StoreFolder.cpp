@@ -1,0 +1,115 @@
+#include "crypto/stores/StoreFolder.h"
+
+#include <sys/stat.h>
+
+#include "base/AtomicFile.h"
+#include "base/FileLock.h"
+#include "crypto/CStore.h"
+#include "runtime/files/Paths.h"
+#include "runtime/files/Zorv_file.h"
+#include "runtime/text/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStandardStores[] = {"MY", "ROOT", "CA", "ADDRESSBOOK"};
+
+FileDescriptor OpenFolder(const fs::path& path) {
+  return FileDescriptor(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::optional<fs::path> TopFolder() {
+  const auto root = CStore::pkcs11GetCertificatePath();
+  if (!root) return std::nullopt;
+  return fs::path(ToUtf8(*root)) / "pkcs11";
+}
+
+bool MakeFolder(const fs::path& path) {
+  return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+bool IsFolderName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+bool IsObjectFile(const fs::directory_entry& entry) {
+  std::error_code ignored;
+  return entry.is_regular_file(ignored) &&
+         !entry.path().filename().native().starts_with(AtomicFile::kTemporaryPrefix);
+}
+
+}  // namespace
+
+bool StoreFolder::CreateLayout() {
+  const auto top = TopFolder();
+  if (!top || !MakeFolder(*top)) return false;
+  for (const char* kind : {kCerts, kCrls}) {
+    if (!MakeFolder(*top / kind)) return false;
+    for (const char* store : kStandardStores) {
+      if (!MakeFolder(*top / kind / store)) return false;
+    }
+  }
+  return true;
+}
+
+std::optional<StoreFolder> StoreFolder::Open(const char* kind, const std::wstring& store) {
+  // The conversion drops what is no character, so only the converted name can be judged.
+  const std::string name = ToUtf8(store);
+  if (!IsFolderName(name)) return std::nullopt;
+  const auto top = TopFolder();
+  if (!top) return std::nullopt;
+  return StoreFolder(*top / kind / name);
+}
+
+/// Calls `visit(path, content)`. False when the folder could not be listed to its end.
+template <class Visit>
+bool StoreFolder::ForEachFile(Visit visit) const {
+  std::error_code failure;
+  for (fs::directory_iterator entry(path_, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
+    const std::wstring path = FromUtf8(entry->path().native());
+    Zorv_file file;
+    if (!IsObjectFile(*entry) || !file.open(path.c_str(), "r+b")) continue;
+    if (std::optional<Bytes> content = file.readAll()) visit(path, std::move(*content));
+  }
+  return !failure;
+}
+
+std::optional<std::vector<Bytes>> StoreFolder::ReadAll() const {
+  const FileLock lock(OpenFolder(path_), LOCK_SH);
+  std::vector<Bytes> contents;
+  if (!ForEachFile([&](const std::wstring&, Bytes content) { contents.push_back(std::move(content)); })) {
+    return std::nullopt;
+  }
+  return contents;
+}
+
+bool StoreFolder::Install(ByteView der, const Match& replaced) const {
+  const FileLock lock(OpenFolder(path_), LOCK_EX);
+  const auto old = Matching(replaced);
+  return old && WriteFileAtomically(path_ / ToUtf8(getUID()), der) && Remove(*old);
+}
+
+bool StoreFolder::Delete(const Match& match) const {
+  const FileLock lock(OpenFolder(path_), LOCK_EX);
+  const auto files = Matching(match);
+  return files && !files->empty() && Remove(*files);
+}
+
+std::optional<std::vector<std::wstring>> StoreFolder::Matching(const Match& match) const {
+  std::vector<std::wstring> files;
+  const bool listed = ForEachFile([&](const std::wstring& path, const Bytes& content) {
+    if (match(content)) files.push_back(path);
+  });
+  if (!listed) return std::nullopt;
+  return files;
+}
+
+bool StoreFolder::Remove(const std::vector<std::wstring>& files) const {
+  bool removed = true;
+  for (const std::wstring& file : files) removed = Zorv_file::remove(file.c_str()) && removed;
+  // A deleted root must not come back after a power failure.
+  if (!files.empty()) SyncDirectory(path_);
+  return removed;
+}

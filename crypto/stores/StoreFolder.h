@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Bytes.h"
+
+/// The folder of one store and kind in the directory store. Where the file system has locks, each operation
+/// locks it against other threads and processes, so a reader never finds an object missing in the middle of
+/// its replacement.
+class StoreFolder {
+ public:
+  /// Picks files by their content.
+  using Match = std::function<bool(ByteView)>;
+
+  static constexpr char kCerts[] = "certs";
+  static constexpr char kCrls[] = "crl";
+
+  /// Makes the folders of the standard stores, for both kinds.
+  static bool CreateLayout();
+
+  /// Nothing without a root, and for a name that would lead out of the kind's folder. The folder need not
+  /// exist.
+  static std::optional<StoreFolder> Open(const char* kind, const std::wstring& store);
+
+  /// The content of each file that can be opened for reading and writing; nothing when the listing fails.
+  std::optional<std::vector<Bytes>> ReadAll() const;
+
+  /// Writes a new file, and only then removes those that it replaces. False also when one of them remains.
+  bool Install(ByteView der, const Match& replaced) const;
+
+  /// True when some file matched and none remains.
+  bool Delete(const Match& match) const;
+
+ private:
+  explicit StoreFolder(std::filesystem::path path) : path_(std::move(path)) {}
+
+  template <class Visit>
+  bool ForEachFile(Visit visit) const;
+  std::optional<std::vector<std::wstring>> Matching(const Match& match) const;
+  bool Remove(const std::vector<std::wstring>& files) const;
+
+  std::filesystem::path path_;
+};

@@ -1,0 +1,122 @@
+// The store entry points of Common: the choice of the back end, and the process caches above both.
+#include <atomic>
+#include <mutex>
+
+#include "base/ScopeExit.h"
+#include "crypto/CStore.h"
+#include "crypto/CryptoApi.h"
+#include "crypto/stores/CachingObject.h"
+#include "crypto/stores/StoreList.h"
+#include "crypto/stores/StoreSwitches.h"
+
+namespace {
+
+std::atomic<bool> directoryStore = false;
+
+/// Also held through each CRL installation.
+std::mutex inhibitCach_mutex;
+bool inhibitCachCRL = false;
+
+CachingObject<CertInStore> rootCerts;
+CachingObject<CertInStore> caCerts;
+CachingObject<CrlsInStore> caCrls;
+
+CachingObject<CertInStore>* CertCacheOf(const std::wstring& store) {
+  if (store == kRootStore) return &rootCerts;
+  return store == kCaStore ? &caCerts : nullptr;
+}
+
+CachingObject<CrlsInStore>* CrlCacheOf(const std::wstring& store) {
+  return store == kCaStore ? &caCrls : nullptr;
+}
+
+template <class List, class Load>
+std::shared_ptr<const List> ListThrough(CachingObject<List>* cache, bool refresh, Load load) {
+  if (!cache) return load(nullptr);
+  if (refresh) cache->reset();
+  return cache->get(load);
+}
+
+/// Runs a change of a store and resets its cache, also after a failure: that may have changed a part.
+template <class List, class Change>
+bool ChangeUnder(CachingObject<List>* cache, Change change) {
+  const ScopeExit reset([&] {
+    if (cache) cache->reset();
+  });
+  return change();
+}
+
+}  // namespace
+
+void UseDirectoryStore(bool use) {
+  if (directoryStore.exchange(use) == use) return;
+  rootCerts.reset();
+  caCerts.reset();
+  caCrls.reset();
+}
+
+void InhibitCrlInstallation(bool inhibit) {
+  const std::lock_guard lock(inhibitCach_mutex);
+  inhibitCachCRL = inhibit;
+}
+
+std::shared_ptr<const CertInStore> Common::GetAllCertificatesFromStore(const std::wstring& store,
+                                                                       bool refresh) {
+  const AutoLogger trace(__func__);
+  return ListThrough(CertCacheOf(store), refresh, [&](const CertInStore* earlier) {
+    return directoryStore ? CStore::getAllCertsFromStore(store, earlier)
+                          : API::GetAllCertificatesFromStore(store, earlier);
+  });
+}
+
+std::shared_ptr<const CrlsInStore> Common::GetAllCRLFromStore(const std::wstring& store, bool refresh) {
+  const AutoLogger trace(__func__);
+  return ListThrough(CrlCacheOf(store), refresh, [&](const CrlsInStore* earlier) {
+    return directoryStore ? CStore::getAllCRLFromStore(store, earlier)
+                          : API::GetAllCRLFromStore(store, earlier);
+  });
+}
+
+bool Common::IsCertSelfRoot(const ParsedCert& cert) {
+  const AutoLogger trace(__func__);
+  if (!SameBytes(cert.Issuer().Der(), cert.Subject().Der())) return false;
+  const auto roots = GetAllCertificatesFromStore(kRootStore);
+  return roots && roots->Find(cert.Der());
+}
+
+CertPtr Common::GetSignerCertFromStore(const SignerIdentifier& signer) {
+  return directoryStore ? CStore::GetSignerCertFromStore(signer) : API::GetSignerCertFromStore(signer);
+}
+
+bool Common::InstallCertToStore(const ParsedCert& cert, const std::wstring& store) {
+  return ChangeUnder(CertCacheOf(store), [&] {
+    return directoryStore ? CStore::installCertToStore(cert, store) : API::InstallCertToStore(cert, store);
+  });
+}
+
+bool Common::InstallCertToStoreWithPrivateKeyRef(const ParsedCert& cert, uint32_t location,
+                                                 const std::wstring& store) {
+  return ChangeUnder(CertCacheOf(store),
+                     [&] { return API::InstallCertToStoreWithPrivateKeyRef(cert, location, store); });
+}
+
+bool Common::InstallCRLToStore(const ParsedCrl& crl, const std::wstring& store) {
+  const std::lock_guard lock(inhibitCach_mutex);
+  if (inhibitCachCRL) return false;
+  return ChangeUnder(CrlCacheOf(store), [&] {
+    return directoryStore ? CStore::installCRLToStore(crl, store) : API::InstallCRLToStore(crl, store);
+  });
+}
+
+bool Common::DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store) {
+  return ChangeUnder(CertCacheOf(store), [&] {
+    return directoryStore ? CStore::deleteCertificateFromStore(store, cert)
+                          : API::DeleteCertificateFromStore(cert, store);
+  });
+}
+
+bool Common::DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl) {
+  return ChangeUnder(CrlCacheOf(store), [&] {
+    return directoryStore ? CStore::deleteCrlFromStore(store, crl) : API::DeleteCRLFromStore(store, crl);
+  });
+}
