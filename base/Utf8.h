@@ -84,7 +84,10 @@ inline std::optional<std::string> Encode(std::wstring_view text, bool strict) {
   std::string encoded;
   encoded.reserve(text.size());
   while (!text.empty()) {
-    if (const auto value = TakeCodePoint(text)) {
+    if (static_cast<char32_t>(text.front()) < kFirstNonAscii) {  // The trace log's case, kept short.
+      encoded += static_cast<char>(text.front());
+      text.remove_prefix(1);
+    } else if (const auto value = TakeCodePoint(text)) {
       AppendSequence(encoded, *value);
     } else if (strict) {
       return std::nullopt;

@@ -34,7 +34,7 @@ void SetProxyNameAndPassword(const wchar_t* user, const wchar_t* password) {
       LoggerRouting::AddTraceMessage(name, L" reset proxyauth, proxyURL");
       ResetProxy();
     } else {
-      SetProxy(ToUtf8(TextOrEmpty(user)), ToUtf8(TextOrEmpty(password)));
+      SetProxy(ToUtf8(TextOrEmpty(user)) + ":" + ToUtf8(TextOrEmpty(password)));
     }
   });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/ForkLock.h"
 #include "base/Secret.h"
 #include "runtime/text/Text.h"
 
@@ -19,13 +20,14 @@ void ReplaceProxy(std::unique_ptr<ProxySettings> next) {
   const std::scoped_lock lock(proxyMutex);
   const std::unique_ptr<ProxySettings> old(proxy);
   proxy = next.release();
-  if (old) Wipe(old->password.data(), old->password.size());
+  if (old) Wipe(old->credentials.data(), old->credentials.size());
 }
 
 }  // namespace
 
 void StartCurl() {
   curl_global_init(CURL_GLOBAL_ALL);
+  HoldAcrossFork<proxyMutex>();
 }
 
 void StopCurl() {
@@ -33,9 +35,9 @@ void StopCurl() {
   ResetProxy();
 }
 
-void SetProxy(std::string user, std::string password) {
+void SetProxy(std::string credentials) {
   const std::string url(TextOrEmpty(std::getenv("HTTP_PROXY")));
-  ReplaceProxy(std::make_unique<ProxySettings>(ProxySettings{url, std::move(user), std::move(password)}));
+  ReplaceProxy(std::make_unique<ProxySettings>(ProxySettings{url, std::move(credentials)}));
 }
 
 void ResetProxy() {

@@ -9,11 +9,11 @@ void StopCurl();
 struct ProxySettings {
   /// Empty for no proxy.
   std::string url;
-  std::string user;
-  std::string password;
+  /// "user:password", in UTF-8.
+  std::string credentials;
 };
 
 /// Takes the proxy's address from HTTP_PROXY as it is now.
-void SetProxy(std::string user, std::string password);
+void SetProxy(std::string credentials);
 void ResetProxy();
 ProxySettings CurrentProxy();

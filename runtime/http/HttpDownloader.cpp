@@ -89,9 +89,7 @@ void SetRoute(Transfer& transfer, const ProxySettings& proxy) {
     LoggerRouting::AddTraceMessage(kTraceName, L"curl_easy_perform without proxy");
     return;
   }
-  // Apart, because libcurl would percent-decode a joined "user:password".
-  transfer.Set(CURLOPT_PROXYUSERNAME, proxy.user.c_str());
-  transfer.Set(CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+  transfer.Set(CURLOPT_PROXYUSERPWD, proxy.credentials.c_str());
   transfer.Set(CURLOPT_PROXYAUTH, CURLAUTH_ANY);
 }
 

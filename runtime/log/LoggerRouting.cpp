@@ -4,7 +4,6 @@
 #include <string>
 
 #include "runtime/log/ZorvLogger.h"
-#include "runtime/text/Text.h"
 
 namespace {
 
@@ -23,13 +22,13 @@ void Quietly(Work&& work) noexcept {
 }  // namespace
 
 void LoggerRouting::AddTraceMessage(std::string_view function, std::wstring_view text) noexcept {
-  Quietly([&] { zorvLogger.AddMessage(zorvLogType::Trace, ToUtf8(text).insert(0, function)); });
+  Quietly([&] { zorvLogger.AddMessage(zorvLogType::Trace, function, text); });
 }
 
 void LoggerRouting::AddErrorMessage(std::string_view function, int line, std::wstring_view text) noexcept {
   Quietly([&] {
     zorvLogger.AddMessage(zorvLogType::Error,
-                          std::string(function) + "(" + std::to_string(line) + "): " + ToUtf8(text));
+                          std::string(function) + "(" + std::to_string(line) + "): ", text);
   });
 }
 

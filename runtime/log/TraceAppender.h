@@ -2,10 +2,14 @@
 
 #include <log4cplus/fileappender.h>
 
+#include <ctime>
 #include <string>
 
-/// The trace log's rolling file. It is closed after every exported call, so it can be opened again without
-/// the cost of a new appender.
+/// The trace log's rolling file, laid out as the pattern "%d{[%d.%m.%Y %H:%M:%S]} [%t] %-5p -'%m' %n%n".
+///
+/// Every exported call reopens the file and writes dozens of entries. So the appender outlives its open
+/// file, and an entry costs one system call: a PatternLayout and the base class's size checks take several
+/// times as long as that call.
 class TraceAppender : public log4cplus::RollingFileAppender {
  public:
   /// Opens the file for appending.
@@ -14,4 +18,17 @@ class TraceAppender : public log4cplus::RollingFileAppender {
 
   void OpenFile();
   void CloseFile();
+
+ protected:
+  void append(const log4cplus::spi::InternalLoggingEvent& event) override;
+
+ private:
+  void MeasureFile();
+  const std::string& TimeStamp(log4cplus::helpers::Time time);
+  const std::string& LayOut(const log4cplus::spi::InternalLoggingEvent& event);
+
+  std::streamoff fileSize_ = 0;
+  std::time_t stampedSecond_ = -1;
+  std::string stamp_;
+  std::string entry_;
 };

@@ -1,15 +1,16 @@
 #include "runtime/log/ZorvLogger.h"
 
 #include <log4cplus/hierarchy.h>
-#include <log4cplus/initializer.h>
 #include <log4cplus/logger.h>
-#include <pthread.h>
 
+#include <mutex>
 #include <utility>
 
+#include "base/ForkLock.h"
 #include "runtime/Console.h"
 #include "runtime/log/LogPath.h"
 #include "runtime/log/TraceAppender.h"
+#include "runtime/text/Text.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr log4cplus::LogLevel kLevels[] = {
     log4cplus::TRACE_LOG_LEVEL, log4cplus::DEBUG_LOG_LEVEL, log4cplus::INFO_LOG_LEVEL,
     log4cplus::WARN_LOG_LEVEL,  log4cplus::ERROR_LOG_LEVEL, log4cplus::FATAL_LOG_LEVEL,
 };
+
+std::mutex logMutex;
 
 }  // namespace
 
@@ -28,10 +31,12 @@ class ZorvLogger::Log {
     logger_.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
   }
 
-  void Write(zorvLogType kind, const std::string& message) {
+  void Write(zorvLogType kind, std::string_view prefix, std::wstring_view text) {
     if (!open_) Init();
     const auto level = static_cast<size_t>(kind);
-    if (level < std::size(kLevels)) logger_.log(kLevels[level], message, nullptr, 0, nullptr);
+    if (level >= std::size(kLevels)) return;
+    message_.assign(prefix).append(ToUtf8(text));
+    logger_.log(kLevels[level], message_, nullptr, 0, nullptr);
   }
 
   void Close() {
@@ -56,6 +61,8 @@ class ZorvLogger::Log {
   log4cplus::Logger logger_ = hierarchy_.getInstance("zorvLogger");
   log4cplus::helpers::SharedObjectPtr<TraceAppender> appender_;
   bool open_ = false;
+  /// Kept for its capacity.
+  std::string message_;
 };
 
 constinit ZorvLogger zorvLogger;
@@ -66,24 +73,23 @@ void ZorvLogger::Start() {
   log4cplus::deinitialize();
 
   // No child may inherit an entry half written, with the locks of a thread that it does not have.
-  const auto unlock = [] { zorvLogger.mutex_.unlock(); };
-  pthread_atfork([] { zorvLogger.mutex_.lock(); }, unlock, unlock);
+  HoldAcrossFork<logMutex>();
 
-  const std::scoped_lock lock(mutex_);
+  const std::scoped_lock lock(logMutex);
   log_ = new Log(ChooseLogPath());
 }
 
 void ZorvLogger::Stop() {
-  const std::scoped_lock lock(mutex_);
+  const std::scoped_lock lock(logMutex);
   delete std::exchange(log_, nullptr);
 }
 
-void ZorvLogger::AddMessage(zorvLogType kind, const std::string& message) {
-  const std::scoped_lock lock(mutex_);
-  if (log_) log_->Write(kind, message);
+void ZorvLogger::AddMessage(zorvLogType kind, std::string_view prefix, std::wstring_view text) {
+  const std::scoped_lock lock(logMutex);
+  if (log_) log_->Write(kind, prefix, text);
 }
 
 void ZorvLogger::Reset() {
-  const std::scoped_lock lock(mutex_);
+  const std::scoped_lock lock(logMutex);
   if (log_) log_->Close();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <mutex>
-#include <string>
+#include <string_view>
 
 enum class zorvLogType { Trace, Debug, Info, Warn, Error, Fatal };
 
@@ -15,7 +14,8 @@ class ZorvLogger {
   void Start();
   void Stop();
 
-  void AddMessage(zorvLogType kind, const std::string& message);
+  /// Logs `prefix` directly followed by `text`. An unknown kind only opens the file.
+  void AddMessage(zorvLogType kind, std::string_view prefix, std::wstring_view text);
 
   /// Closes the file until the next message.
   void Reset();
@@ -23,7 +23,6 @@ class ZorvLogger {
  private:
   class Log;
 
-  std::mutex mutex_;
   Log* log_ = nullptr;
 };
 

@@ -1,0 +1,105 @@
+#include "tests/runtime/TraceLog.h"
+
+#include <sys/stat.h>
+
+#include <regex>
+#include <thread>
+
+#include "tests/support/Process.h"
+#include "tests/support/Results.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+
+/// Each entry as its level and message. Anything that is not a whole entry fails the test.
+std::vector<std::string> Entries(const fs::path& log) {
+  const std::regex entry(R"(\[\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\] \[\d+\] (.{5}) -'(.*)' \n\n)");
+  const std::string text = ReadText(log);
+  std::vector<std::string> entries;
+  std::smatch match;
+  auto next = text.begin();
+  for (; std::regex_search(next, text.end(), match, entry, std::regex_constants::match_continuous);
+       next = match[0].second) {
+    entries.push_back(match.format("$1 $2"));
+  }
+  EXPECT_EQ(std::string(next, text.end()), "");
+  return entries;
+}
+
+TEST(TraceLog, NamesTheExportAndItsErrors) {
+  SendHttpRequest(0, nullptr, nullptr, 0, nullptr, nullptr);
+  auto entries = Entries(LogOf());
+  std::erase_if(entries,
+                [](const auto& entry) { return entry.find("SendHttpRequest") == std::string::npos; });
+  EXPECT_THAT(entries, ElementsAre("TRACE SendHttpRequest() enter",
+                                   MatchesRegex(R"(ERROR SendHttpRequest\([0-9]+\): .* Неверный параметр\.)"),
+                                   MatchesRegex(R"(ERROR SendHttpRequest\([0-9]+\): Ошибка сетевого .*)")));
+  TakeErrors();
+}
+
+TEST(TraceLog, IsOpenedAnewByEachCall) {
+  FreePtrMemory(nullptr);
+  fs::remove_all(LogOf().parent_path());
+  FreePtrMemory(nullptr);
+  fs::create_directory(LogOf().parent_path());
+  FreePtrMemory(nullptr);
+  EXPECT_THAT(Entries(LogOf()), ElementsAre("TRACE FreePtrMemory() enter", "TRACE FreePtrMemory() leave"));
+}
+
+TEST(TraceLog, RollsOverPastFiftyMebibytes) {
+  constexpr uintmax_t kLimit = 52'428'800;
+  const fs::path backup = LogOf().string() + ".1";
+  WriteText(backup, "an older backup");
+  WriteText(LogOf(), "");
+  fs::resize_file(LogOf(), kLimit - 1);
+  FreePtrMemory(nullptr);
+  EXPECT_GT(fs::file_size(backup), kLimit);
+  EXPECT_THAT(Entries(LogOf()), ElementsAre("TRACE FreePtrMemory() leave"));
+}
+
+TEST(TraceLog, KeepsTheEntriesOfAllThreadsWhole) {
+  constexpr size_t kThreads = 4;
+  constexpr size_t kCalls = 100;
+  std::vector<std::jthread> threads;
+  while (threads.size() < kThreads) {
+    threads.emplace_back([] {
+      for (size_t call = 0; call < kCalls; ++call) FreePtrMemory(nullptr);
+    });
+  }
+  threads.clear();
+  EXPECT_EQ(Entries(LogOf()).size(), 2 * kThreads * kCalls);
+}
+
+TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
+  constexpr char kOverride[] = "C:\\zorvLogSetting.txt";
+  const auto write = [](const char* name, const char* text, mode_t mode) {
+    WriteText(name, text);
+    return chmod(name, mode);
+  };
+  const std::string usual = LogOf("linking_host");
+  const struct {
+    const char* name;
+    std::function<int()> plant;
+    std::string log;
+  } cases[] = {
+      {"private", [&] { return write(kOverride, "caf\xE9.log\r\nsecond line", 0644); }, "café.log"},
+      {"empty", [&] { return write(kOverride, "", 0644); }, usual},
+      {"group-writable", [&] { return write(kOverride, "victim", 0664); }, usual},
+      {"world-writable", [&] { return write(kOverride, "victim", 0646); }, usual},
+      {"link", [&] { return write("own", "victim", 0600) | symlink("own", kOverride); }, usual},
+      {"pipe", [&] { return mkfifo(kOverride, 0600); }, usual},
+  };
+  for (const auto& [name, plant, log] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(plant(), 0);
+    EXPECT_THAT(RunProcess({fs::path(LINKING_HOST)}).output, HasSubstr("{_" + log + "_}\n"));
+    EXPECT_TRUE(fs::remove(log));
+    fs::remove(kOverride);
+  }
+}
+
+}  // namespace

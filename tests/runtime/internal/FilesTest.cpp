@@ -1,0 +1,158 @@
+#include "tests/support/Files.h"
+
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "base/ScopeExit.h"
+#include "certdata/Common.h"
+#include "runtime/errors/Failure.h"
+#include "runtime/files/IniFile.h"
+#include "runtime/files/InputFile.h"
+#include "runtime/files/OutputFile.h"
+#include "runtime/files/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes BytesOf(std::string_view text) {
+  return ToBytes(AsBytes(text));
+}
+
+auto CountFiles() {
+  return std::distance(fs::directory_iterator("."), {});
+}
+
+/// As on a disk that is full after `size` bytes of any file.
+auto LimitFileSize(rlim_t size) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limited{size, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limited);
+  return ScopeExit([old] { setrlimit(RLIMIT_FSIZE, &old); });
+}
+
+TEST(File, ReadsByLinePieceAndRest) {
+  Zorv_file file;
+  ASSERT_TRUE(file.open(L"файл", "w+b"));
+  EXPECT_EQ(file.readAll(), Bytes());
+  ASSERT_TRUE(file.write(AsBytes("abcdef\nghij")));
+  EXPECT_EQ(ReadText("файл"), "abcdef\nghij");
+
+  EXPECT_EQ(file.getFileSize(), 11);
+  EXPECT_EQ(file.getLine(5), BytesOf("abcd"));
+  EXPECT_EQ(file.getLine(5), BytesOf("ef\n"));
+  EXPECT_EQ(file.read(1), BytesOf("g"));
+  EXPECT_EQ(file.getpos(), 8);
+  EXPECT_EQ(file.readLastData(), BytesOf("hij"));
+  EXPECT_EQ(file.getLine(5), Bytes());
+  EXPECT_EQ(file.readAll(), BytesOf("abcdef\nghij"));
+}
+
+TEST(File, RemovalIsAnnouncedOnlyForAName) {
+  WriteText("файл", "");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Zorv_file::remove(nullptr));
+  EXPECT_TRUE(Zorv_file::remove(L"файл"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "try delete файл\n");
+  EXPECT_FALSE(Zorv_file::remove(L"файл"));
+}
+
+TEST(File, AReadErrorIsNotTheEndOfTheFile) {
+  Zorv_file directory;
+  ASSERT_TRUE(directory.open(L".", "rb"));
+  EXPECT_FALSE(directory.readAll());
+  EXPECT_FALSE(directory.getLine(10));
+  for (const wchar_t* path : {L".", L"missing", L"", static_cast<const wchar_t*>(nullptr)}) {
+    EXPECT_FALSE(LoadFile(path, FileForm::Raw));
+    EXPECT_FALSE(LoadFile(path, FileForm::DerOrBase64));
+  }
+}
+
+TEST(File, AFullDeviceFailsTheWrite) {
+  Zorv_file file;
+  ASSERT_TRUE(file.open(L"/dev/full", "wb"));
+  EXPECT_FALSE(file.write(AsBytes("x")));
+  EXPECT_FALSE(Common::WriteDataToFile(L"/dev/full", AsBytes("x")));
+  EXPECT_TRUE(Common::WriteDataToFile(L"/dev/null", AsBytes("x")));
+}
+
+TEST(OutputFile, AFullDiskLeavesTheOldContent) {
+  WriteText("target", "old");
+  const auto files = CountFiles();
+  {
+    const auto limit = LimitFileSize(4);
+    OutputFile output;
+    ASSERT_TRUE(output.Open(L"target"));
+    EXPECT_THROW(output.Sink()(AsBytes("too long")), Failure);
+    EXPECT_FALSE(output.Commit());
+    EXPECT_FALSE(Common::WriteDataToFile(L"target", AsBytes("too long")));
+    EXPECT_FALSE(CIniFile::Save("target", {{.section = "too long"}}));
+  }
+  EXPECT_EQ(ReadText("target"), "old");
+  EXPECT_EQ(CountFiles(), files);
+}
+
+TEST(OutputFile, LeavesNothingWithoutACommit) {
+  const auto files = CountFiles();
+  {
+    OutputFile output;
+    ASSERT_TRUE(output.Open(L"target") && output.Write(AsBytes("new")));
+    EXPECT_FALSE(fs::exists("target"));
+  }
+  EXPECT_EQ(CountFiles(), files);
+}
+
+TEST(OutputFile, ReplacesItsOwnInputThroughALinkAndKeepsThePermissions) {
+  const Bytes content = SampleBytes(3 * InputFile::kPieceSize);
+  WriteFile("target", content);
+  chmod("target", 0640);
+  fs::create_symlink("target", "link");
+  EXPECT_TRUE(IsSameFile(L"link", L"./target"));
+  EXPECT_FALSE(IsSameFile(L"target", L"."));
+  EXPECT_FALSE(IsSameFile(L"missing", L"missing"));
+
+  OutputFile output;
+  ASSERT_TRUE(output.Open(L"link") && output.Write(AsBytes("!")));
+  ASSERT_TRUE(StreamFile(L"target", FileForm::Raw, output.Sink()) && output.Commit());
+  EXPECT_TRUE(ReadText("target") == "!" + std::string(AsText(content)));
+  EXPECT_TRUE(fs::is_symlink("link"));
+  EXPECT_EQ(fs::status("target").permissions(), fs::perms(0640));
+}
+
+TEST(OutputFile, RefusesWhatCannotBeAFile) {
+  fs::create_symlink("loop", "loop");
+  for (const wchar_t* path :
+       {L".", L"missing/", L"missing/file", L"loop", L"", static_cast<const wchar_t*>(nullptr)}) {
+    EXPECT_FALSE(OutputFile().Open(path));
+  }
+}
+
+TEST(Paths, TheDataDirectoryIsNamedAfterTheProgramAndMadeOnDemand) {
+  const fs::path expected = fs::current_path() / ".runtime_internal_test";
+  fs::remove_all(expected);
+  EXPECT_EQ(Narrow(getPath()), expected);
+  EXPECT_TRUE(fs::is_directory(expected));
+  EXPECT_EQ(getdir("/a/b/c"), "/a/b");
+  EXPECT_EQ(getdir("c"), "");
+}
+
+TEST(Paths, IdentifiersAreFresh) {
+  EXPECT_THAT(Narrow(getUID()), testing::MatchesRegex("zorv-[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}"));
+  EXPECT_NE(getUID(), getUID());
+}
+
+TEST(Paths, AnEmptyNameLoadsNoLibrary) {
+  EXPECT_EQ(LOAD_LIBRARY(L""), nullptr);
+  EXPECT_EQ(LOAD_LIBRARY(nullptr), nullptr);
+  void* library = LOAD_LIBRARY(L"libuuid.so.1");
+  ASSERT_NE(library, nullptr);
+  dlclose(library);
+}
+
+}  // namespace
