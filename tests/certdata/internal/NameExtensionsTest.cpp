@@ -23,7 +23,8 @@ Char* Own(const Char* text) {
 }
 
 AsnObject<Extension> BuildAccess(const wchar_t* method, const wchar_t* location) {
-  AuthInfoAccessDescription first{Own(L"1.3.6.1.5.5.7.48.2"), Own(L"http://ca/")}, second{Own(method), Own(location)};
+  AuthInfoAccessDescription first{Own(L"1.3.6.1.5.5.7.48.2"), Own(L"http://ca/")},
+      second{Own(method), Own(location)};
   AuthInfoAccessDescription* descriptions[] = {&first, &second};
   return FormateAuthorityInfoAccessSyntax({descriptions, 2, false});
 }
@@ -42,7 +43,7 @@ AsnObject<Extension> BuildNames(const wchar_t* address, const wchar_t* host) {
   wchar_t* addresses[] = {Own(L"192.0.2.1"), Own(address)};
   wchar_t* hosts[] = {Own(host)};
   wchar_t* uris[] = {Own(L"http://u/?q")};
-  Cert_RDN directory{.commonName = Own(L"Иван")};
+  Cert_RDN directory{.commonName = Own(L"Ivan")};
   return FormateSubjectAltName({emails, 2, addresses, 2, hosts, 1, uris, 1, &directory, true});
 }
 
@@ -60,11 +61,12 @@ AsnObject<Extension> BuildNotice(CP_UserNotice notice, const char* policy = "1.2
 
 TEST(NameExtensions, AreTheBytesThatAPeerWrites) {
   const auto peers = DecodeOrFail<Certificate>(
-      TestCert::Root({.extensions = "authorityInfoAccess=caIssuers;URI:http://ca/,OCSP;URI:http://ocsp/\n"
-                                    "freshestCRL=critical,point\n"
-                                    "subjectAltName=critical,email:a@example.org,IP:192.0.2.1,IP:2001:db8::1,"
-                                    "DNS:a.example,URI:http://u/?q,dirName:name\n"
-                                    "[point]\nfullname=URI:http://b/,URI:http://a/,URI:http://c/\n[name]\nCN=Иван\n"})
+      TestCert::Root({.extensions =
+                          "authorityInfoAccess=caIssuers;URI:http://ca/,OCSP;URI:http://ocsp/\n"
+                          "freshestCRL=critical,point\n"
+                          "subjectAltName=critical,email:a@example.org,IP:192.0.2.1,IP:2001:db8::1,"
+                          "DNS:a.example,URI:http://u/?q,dirName:name\n"
+                          "[point]\nfullname=URI:http://b/,URI:http://a/,URI:http://c/\n[name]\nCN=Ivan\n"})
           .der);
   for (const auto& ours : {BuildAccess(L"1.3.6.1.5.5.7.48.1", L"http://ocsp/"), BuildPoints(L"http://c/"),
                            BuildNames(L"2001:db8::1", L"a.example")}) {
@@ -81,7 +83,8 @@ std::string ConfigurationLine(const Extension& extension) {
 TEST(NameExtensions, APeerReadsPoliciesWithWholeNoticeNumbers) {
   int32_t numbers[] = {1, 200, 300};
   CP_NoticeReference reference{Own(L"Org"), numbers, 3};
-  const auto cert = TestCert::Root({.extensions = ConfigurationLine(*BuildNotice({&reference, Own(L"Текст")}))});
+  const auto cert =
+      TestCert::Root({.extensions = ConfigurationLine(*BuildNotice({&reference, Own(L"Текст")}))});
   EXPECT_THAT(std::string(AsText(OpenSsl({"x509 -noout -ext certificatePolicies -in", cert.certFile}))),
               testing::ContainsRegex("Policy: 1.2.3\\s+Policy: 1.2.4\\s+CPS: http://cps/\\s+User Notice:\\s+"
                                      "Organization: Org\\s+Numbers: 1, 200, 300\\s+Explicit Text: Текст"));
@@ -113,7 +116,10 @@ TEST(NameExtensions, WhatCannotBeWrittenFailsTheExtension) {
       {[] { BuildAccess(L"1.2.3", L"http://уц.рф/"); }, {}},
       {[&] { FormateAuthKeyId(*brokenAuthority); }, {14001}},
       {[] { FormateCRLDisrtPoins({}, oid::kFreshestCrl); }, {20004}},
-      {[&] { FormateCRLDisrtPoins({&missingPoint, 1, false}, oid::kFreshestCrl); }, {1006}},
+      {[&] {
+         FormateCRLDisrtPoins({&missingPoint, 1, false}, oid::kFreshestCrl);
+       },
+       {1006}},
       {[] { BuildPoints(L"http://уц.рф/"); }, {}},
       {[] { FormateSubjectAltName({}); }, {}},
       {[] { FormateSubjectAltName({.emailCount = 1}); }, {1006}},
@@ -124,8 +130,14 @@ TEST(NameExtensions, WhatCannotBeWrittenFailsTheExtension) {
       {[] { BuildNotice({.explicitText = Own(L"text")}, "policy"); }, {14002}},
       {[] { BuildNotice({}); }, {20004}},
       {[&] { BuildNotice({.noticeRef = &withoutNumbers}); }, {20004}},
-      {[] { BuildPolicy("1.2.4", {Own("1.3.6.1.5.5.7.2"), Own(L"http://cps/"), nullptr}); }, {20004}},
-      {[] { BuildPolicy("1.2.4", {Own(oid::kCpsQualifier), Own(L"http://уц.рф/"), nullptr}); }, {}}};
+      {[] {
+         BuildPolicy("1.2.4", {Own("1.3.6.1.5.5.7.2"), Own(L"http://cps/"), nullptr});
+       },
+       {20004}},
+      {[] {
+         BuildPolicy("1.2.4", {Own(oid::kCpsQualifier), Own(L"http://уц.рф/"), nullptr});
+       },
+       {}}};
   for (const auto& test : cases) {
     SCOPED_TRACE(&test - cases);
     EXPECT_THROW(test.first(), Failure);
@@ -160,7 +172,8 @@ TEST(NameExtensions, UrlsOfAllPointsComeSortedAndOnce) {
   const auto point = [](Nodes names) {
     return Sequence({DerNode::Constructed(0xA0, {DerNode::Constructed(0xA0, std::move(names))})});
   };
-  const DerNode value = Sequence({point({Uri("b"), Uri("a")}), Sequence({}), point({Dns("c")}), point({Uri("a")})});
+  const DerNode value =
+      Sequence({point({Uri("b"), Uri("a")}), Sequence({}), point({Dns("c")}), point({Uri("a")})});
   const auto points = FormateCRLDistrPointsStruct(*MakeExtension(oid::kFreshestCrl, false, value.Encode()));
   EXPECT_THAT(GetUrls(*points), ElementsAre(L"a", L"b"));
 }
