@@ -138,6 +138,7 @@ inline constexpr char kIssuerSignTool[] = "1.2.643.100.112";
 
 // Policies and their qualifiers
 inline constexpr char kAnyPolicy[] = "2.5.29.32.0";
+inline constexpr char kSignToolClassKc1[] = "1.2.643.100.113.1";
 inline constexpr char kCpsQualifier[] = "1.3.6.1.5.5.7.2.1";
 inline constexpr char kUserNoticeQualifier[] = "1.3.6.1.5.5.7.2.2";
 

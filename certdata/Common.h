@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,15 @@ using CrlPtr = std::shared_ptr<const ParsedCrl>;
 using CertInStore = StoreList<ParsedCert>;
 using CrlsInStore = StoreList<ParsedCrl>;
 
-// Validation.
+// Validation (validation/path/CertChain.h).
+enum class Error : uint32_t;
+struct CertChain;
+struct CertPath;
+struct ChainOptions;
+struct CheckPolicyParam;
+struct SignedData;
+struct SignerInfo;
+using CertList = std::vector<CertPtr>;
 
 /// Stateless operations that all layers share. Each group is defined in the layer that owns its subject.
 class Common {
@@ -202,6 +211,35 @@ class Common {
   static bool DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl);
 
   // ---- Paths and policies (validation/) ----
+
+  /// Builds and checks the path of `cert`. Never fails: the verdict is the chain's trustStatus.
+  static CertChain GetCertificateChain(const CertPtr& cert, const ChainOptions& options);
+  /// The same for a caller that needs a valid chain: otherwise records its status and `failure`, and raises.
+  static CertChain RequireValidChain(const CertPtr& cert, const ChainOptions& options, Error failure,
+                                     std::source_location where = std::source_location::current());
+  /// Records one code for each trust bit, except kTrustNotQualified.
+  static void SetCertChainError(uint32_t trustStatus);
+  /// One static message for each trust bit.
+  static std::vector<const wchar_t*> GetCertChainError(uint32_t trustStatus);
+
+  /// Follows GetIssuerForCert upwards, without backtracking. Checks nothing.
+  static CertPath BuildChain(const CertPtr& cert, const CertList& extra);
+  /// The certificate itself, else the first candidate in "ROOT", `list` and "CA" that is valid now, else the
+  /// first candidate at all, else a download; or null. With `listOnly`: itself, or a valid one of `list`.
+  static CertPtr GetIssuerForCert(const CertPtr& cert, bool listOnly = false, const CertList& list = {});
+  /// By names and key identifiers only: no signature is checked.
+  static bool IsIssuerCertificate(const ParsedCert& cert, const ParsedCert& candidate);
+  static bool IsSelfPublished(const ParsedCert& cert);
+  static bool checkCertSignature(const ParsedCert& cert, const ParsedCert& issuer);
+  /// -1 before the validity period, 0 inside it (to the second, bounds included), 1 after it. Never 0 for a
+  /// malformed period. Without a time, now.
+  static int certVerifyTimeValidity(std::optional<FILETIME> time, const ParsedCert& cert);
+  /// RFC 5280's policy processing over a path that begins with its trust anchor.
+  static bool CheckPolicyCorrect(const CertList& path, const CheckPolicyParam& param);
+
+  /// The certificate that `signer` names by issuer and serial number, from the message's certificates or the
+  /// signer's certificate-values attribute; or null.
+  static CertPtr GetSignerCertSignData(const SignedData& signedData, const SignerInfo& signer);
 
   // ---- Revocation (validation/) ----
 };

@@ -9,10 +9,12 @@
 #define ZORV_H
 
 #include "zorv/certificates.h"
+#include "zorv/chains.h"
 #include "zorv/crl.h"
 #include "zorv/extensions.h"
 #include "zorv/names.h"
 #include "zorv/providers.h"
+#include "zorv/qualified.h"
 #include "zorv/runtime.h"
 #include "zorv/slots.h"
 #include "zorv/stores.h"

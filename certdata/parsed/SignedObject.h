@@ -6,6 +6,8 @@
 
 #include "asn1/AsnObject.h"
 #include "asn1/ber/Tlv.h"
+#include "certdata/parsed/Lazy.h"
+#include "certdata/parsed/Sha256.h"
 #include "runtime/errors/Failure.h"
 
 /// What a certificate and a CRL have in common: a signed part, an algorithm and a signature. The objects are
@@ -50,6 +52,10 @@ class SignedObject {
   /// identity.
   ByteView Der() const { return der_; }
   bool SameAs(const Parsed& other) const { return SameBytes(Der(), other.Der()); }
+  /// The SHA-256 of Der(), computed once.
+  const Sha256Value& Fingerprint() const {
+    return fingerprint_.Get([&] { return Sha256(der_); });
+  }
 
   /// The bytes that the signature covers.
   ByteView Tbs() const { return tbs_; }
@@ -61,4 +67,5 @@ class SignedObject {
   AsnObject<Asn> value_;
   Bytes der_;
   ByteView tbs_;
+  Lazy<Sha256Value> fingerprint_;
 };

@@ -29,4 +29,8 @@ ZORV_API int GetCertificateExtendedInfo(const uint8_t* data, uint32_t length, Ce
 /* Releases the record and clears the caller's pointer. */
 ZORV_API void FreeCertExtInfo(CertificateExtendedInfo** info);
 
+/* The display name of an algorithm, from the calling thread's back end; null when it has none. The text is
+ * the library's and is never released. The error record is left alone. */
+ZORV_API const wchar_t* GetNameByOID(const char* oid);
+
 #endif

@@ -28,3 +28,12 @@ int GetCertInfosFromStore(uint32_t, const wchar_t* storeName, CertificateExtende
 void FreeCertExtInfo(CertificateExtendedInfo** info) {
   FreeExport(__func__, info);
 }
+
+const wchar_t* GetNameByOID(const char* oid) {
+  const wchar_t* name = nullptr;
+  TraceExport(__func__, [&] {
+    const IsolatedErrors isolated;
+    if (oid) name = Common::GetNameByOID(oid);
+  });
+  return name;
+}
