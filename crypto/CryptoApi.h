@@ -24,7 +24,7 @@ class API {
  public:
   API() = delete;
 
-  // ---- Providers and algorithms (crypto/csp/ProviderSelection.cpp) ----
+  // ---- Providers and algorithms (crypto/csp/ProviderSelection.cpp, crypto/info/) ----
 
   /// True for null, and for a name that no installed provider has.
   static bool checkIsCNGProvider(const wchar_t* provName);

@@ -8,14 +8,13 @@
 #include "crypto/csp/InstalledProviders.h"
 #include "crypto/csp/PublicKeyInfo.h"
 #include "crypto/csp/TrustedProviders.h"
+#include "crypto/stores/StoreList.h"
 #include "runtime/errors/Failure.h"
 #include "runtime/text/Text.h"
 
 namespace {
 
 using ContainerNames = std::vector<std::wstring>;
-
-constexpr wchar_t kPersonalStore[] = L"MY";
 
 /// A provider may ask the user for the PIN only when the caller allows it and has given none.
 bool MayPrompt(const wchar_t* pin, bool silent) {
@@ -140,7 +139,7 @@ std::optional<ApiSignParam> API::GetSignParam(const SubjectPublicKeyInfo& key, c
 std::optional<ApiSignParam> API::FindSignParamByKeyRef(const SubjectPublicKeyInfo& key, const wchar_t* pin,
                                                        bool silent) {
   const HCERTSTORE_ptr store(
-      CertOpenStore(CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG, kPersonalStore));
+      CertOpenStore(CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG, kMyStore));
   if (!store) return std::nullopt;
   const CERT_CONTEXT_ptr cert(
       CertFindCertificateInStore(store.get(), CERT_FIND_PUBLIC_KEY, ConvertedPublicKey(key).get(), nullptr));

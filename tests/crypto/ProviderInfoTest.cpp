@@ -1,15 +1,12 @@
 #include <span>
 
 #include "base/Oids.h"
+#include "tests/support/ProviderNames.h"
 #include "tests/support/Results.h"
 
 namespace {
 
 using Description = OutRecord<CryptoProvParam, FreeCryptoProvParam>;
-
-constexpr wchar_t kGostProvider[] = L"Zorv GOST Provider";
-constexpr wchar_t kRsaProvider[] = L"Zorv RSA Provider";
-constexpr wchar_t kDsaProvider[] = L"Zorv DSA Provider";
 
 Description Describe(const wchar_t* name) {
   Description description;

@@ -4,10 +4,8 @@
 #include "asn1/AsnObject.h"
 #include "certdata/Common.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProviderNames.h"
 #include "tests/support/Results.h"
-
-inline constexpr wchar_t kGostProvider[] = L"Zorv GOST Provider";
-inline constexpr wchar_t kRsaProvider[] = L"Zorv RSA Provider";
 
 /// A new key in a new container. The texts must outlive it.
 struct OwnKey {
