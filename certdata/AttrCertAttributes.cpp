@@ -2,6 +2,7 @@
 
 #include "base/Oids.h"
 #include "certdata/Der.h"
+#include "certdata/names/GeneralNameAccess.h"
 #include "certdata/names/NameText.h"
 #include "runtime/text/Text.h"
 
@@ -20,8 +21,7 @@ AsnObject<Attribute> AttrCertAttributeClass::FortameRoleSyntax(const RoleAttr& r
     const std::string name = NarrowName(kCodePage1252, role.roleName);
     Require(!name.empty());
     const auto syntax = AsnObject<RoleSyntax>::Create();
-    syntax->roleName.present = GeneralName_PR_uniformResourceIdentifier;
-    SetBytes(syntax->roleName.choice.uniformResourceIdentifier, AsBytes(name));
+    SetGeneralName(syntax->roleName, GeneralName_PR_uniformResourceIdentifier, AsBytes(name));
     SetOid(attribute->attrType, oid::kRole);
     SetAny(AppendNew(attribute->attrValues), *syntax);
   }));

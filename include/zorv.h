@@ -12,6 +12,7 @@
 #include "zorv/chains.h"
 #include "zorv/crl.h"
 #include "zorv/extensions.h"
+#include "zorv/issuance.h"
 #include "zorv/names.h"
 #include "zorv/providers.h"
 #include "zorv/qualified.h"

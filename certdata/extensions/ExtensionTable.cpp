@@ -1,10 +1,10 @@
 #include "certdata/extensions/ExtensionTable.h"
 
-NotInterpretedCertExt* CopyRawExtension(const Extension* extension) {
+RecordPtr<NotInterpretedCertExt> CopyRawExtension(const Extension* extension) {
   auto raw = MakeRecord<NotInterpretedCertExt>();
   if (const std::string oid = OidText(extension->extnID); !oid.empty()) raw->oid = CopyText(oid);
   raw->critical = IsCritical(*extension);
   if (const ByteView value = ExtensionValue(*extension); !value.empty())
     HandOut(value, raw->value, raw->length);
-  return raw.release();
+  return raw;
 }

@@ -6,6 +6,7 @@
 
 #include "certdata/extensions/ExtensionCodec.h"
 #include "certdata/extensions/ExtensionRecords.h"
+#include "certdata/names/RecordLists.h"
 
 template <class Record>
 struct ExtensionReader {
@@ -23,8 +24,7 @@ bool ReadInto(const Extension& extension, Record& record) {
   return record.*member != nullptr;
 }
 
-/// A new record that the caller owns.
-NotInterpretedCertExt* CopyRawExtension(const Extension* extension);
+RecordPtr<NotInterpretedCertExt> CopyRawExtension(const Extension* extension);
 
 template <class Record>
 RecordPtr<Record> ReadExtensions(const Extensions* extensions,
@@ -37,6 +37,6 @@ RecordPtr<Record> ReadExtensions(const Extensions* extensions,
     const auto reader = std::ranges::find(readers, OidText(extension.extnID), &ExtensionReader<Record>::oid);
     if (reader == readers.end() || !reader->read(extension, *record)) raw.push_back(&extension);
   }
-  if (!raw.empty()) FillArray(record->notInterpreted, record->notInterpretedCount, raw, CopyRawExtension);
+  FillRecords(record->notInterpreted, record->notInterpretedCount, raw, CopyRawExtension);
   return record;
 }

@@ -2,12 +2,11 @@
 
 #include "asn1/ber/Tlv.h"
 #include "base/Oids.h"
+#include "certdata/names/RecordLists.h"
 #include "crypto/CryptoApi.h"
 #include "runtime/text/Text.h"
 
 namespace {
-
-constexpr int32_t kNoPathLength = -1;
 
 int32_t ReadPathLength(const INTEGER_t& length) {
   const ByteView octets = BytesOf(length);
@@ -46,8 +45,7 @@ AsnObject<Extension> FormateEKU(const EnhancedKeyUsage& usage) {
 RecordPtr<EnhancedKeyUsage> FormateEnhKeyUsStruct(const Extension& extension) {
   return ParseExtension<EnhancedKeyUsage>(__func__, Error::BadExtKeyUsage, extension, [&](auto& usage) {
     const auto value = DecodeOrFail<ExtKeyUsageSyntax>(ExtensionValue(extension));
-    const auto purposes = Items(*value);
-    if (!purposes.empty()) FillArray(usage.oids, usage.count, purposes, Common::GetOIDByByObjectIdentifier);
+    FillList(usage.oids, usage.count, Items(*value), Common::GetOIDByByObjectIdentifier);
   });
 }
 

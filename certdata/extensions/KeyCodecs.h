@@ -11,6 +11,8 @@ RecordPtr<KeyUsage> FormateKeyUsStruct(const Extension& extension);
 AsnObject<Extension> FormateEKU(const EnhancedKeyUsage& usage);
 RecordPtr<EnhancedKeyUsage> FormateEnhKeyUsStruct(const Extension& extension);
 
+inline constexpr int32_t kNoPathLength = -1;
+
 AsnObject<Extension> FormateBasicConstraints(const BasicConst& constraints);
 /// Null also for a negative path length.
 RecordPtr<BasicConst> FormateBasicConstStruct(const Extension& extension);

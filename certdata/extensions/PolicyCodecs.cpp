@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/Oids.h"
+#include "certdata/names/RecordLists.h"
 #include "runtime/text/Text.h"
 
 namespace {
@@ -28,11 +29,11 @@ PolicyPairs ReadablePairs(const PolicyMappings& mappings) {
   return pairs;
 }
 
-PolicyMappingPair* CopyPair(const PolicyPairs::value_type& policies) {
+RecordPtr<PolicyMappingPair> CopyPair(const PolicyPairs::value_type& policies) {
   auto pair = MakeRecord<PolicyMappingPair>();
   pair->issuerDomainPolicy = CopyText(policies.first);
   pair->subjectDomainPolicy = CopyText(policies.second);
-  return pair.release();
+  return pair;
 }
 
 }  // namespace
@@ -89,6 +90,6 @@ RecordPtr<PolicyMapping> FormatePolicyMappingsStruct(const Extension& extension)
   return ParseExtension<PolicyMapping>(__func__, Error::BadPolicyMappings, extension, [&](auto& mapping) {
     const PolicyPairs pairs = ReadablePairs(*DecodeOrFail<PolicyMappings>(ExtensionValue(extension)));
     Require(!pairs.empty());
-    FillArray(mapping.mappings, mapping.count, pairs, CopyPair);
+    FillRecords(mapping.mappings, mapping.count, pairs, CopyPair);
   });
 }

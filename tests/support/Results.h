@@ -42,3 +42,12 @@ struct OutRecord {
 
   Record* pointer = nullptr;
 };
+
+/// For where the deeper causes don't matter: `EXPECT_THAT(TakeErrors(), StartsWithCodes({13030, 13032}))`.
+inline auto StartsWithCodes(const Codes& newest) {
+  const auto head = [count = newest.size()](Codes codes) {
+    codes.resize(count);
+    return codes;
+  };
+  return testing::ResultOf(head, newest);
+}

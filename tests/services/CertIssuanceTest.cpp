@@ -1,0 +1,266 @@
+#include "base/Oids.h"
+#include "tests/services/Issuing.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr uint8_t kSerial[] = {0x00, 0x9A, 0x01};
+
+Bytes RequestFor(const wchar_t* name, KeyKind kind = KeyKind::GostA, const wchar_t* pin = nullptr) {
+  return MakeRequest(NewKeyParam(kind, pin), {.subject = {.commonName = Text(name)}});
+}
+
+template <class Param = UserCertParam>
+Param ParamFor(const Bytes& request, const CertExtensions& extensions = {}) {
+  return {.requestData = request.data(),
+          .requestLen = static_cast<uint32_t>(request.size()),
+          .serial = kSerial,
+          .serialLen = sizeof kSerial,
+          .notBefore = FromNow(-1h),
+          .notAfter = FromNow(24h),
+          .extensions = extensions};
+}
+
+std::string PemFile(const Bytes& cert) {
+  return ScratchFile(OpenSsl({"x509 -inform DER -in", cert}));
+}
+
+std::string Print(const Bytes& cert, const char* options) {
+  return std::string(
+      AsText(OpenSsl({"x509 -noout -nameopt utf8,sep_comma_plus -inform DER -in", cert, options})));
+}
+
+DerNode ExtensionsOf(const Bytes& cert) {
+  return DerNode::Parse(cert).At({0, -1, 0});
+}
+
+class CertIssuanceByKey : public testing::TestWithParam<KeyKind> {};
+INSTANTIATE_TEST_SUITE_P(, CertIssuanceByKey, testing::Values(KeyKind::GostA, KeyKind::Rsa), KindName);
+
+TEST_P(CertIssuanceByKey, OpenSslAcceptsRequestRootAndUser) {
+  const Bytes rootRequest = RequestFor(L"Корневой УЦ", GetParam(), L"пин");
+  EXPECT_TRUE(AsText(rootRequest).starts_with("-----BEGIN NEW CERTIFICATE REQUEST-----"));
+  EXPECT_EQ(rootRequest.back(), 0);
+  // Unlike `req -verify`, this fails on a bad signature.
+  OpenSsl({"x509 -req -in", rootRequest, "-key", NewKeyFile(KeyKind::GostA)});
+
+  KeyUsage usage{.bits = ZORV_KEY_USAGE_KEY_CERT_SIGN, .critical = true};
+  auto rootParam = ParamFor<SelfSignCertParam>(rootRequest, {.keyUsage = &usage});
+  rootParam.pin = L"пин";
+  const Bytes root = MustIssue(CreateSelfSignCert, &rootParam);
+
+  const Bytes userRequest = RequestDer(RequestFor(L"Иванов", GetParam()));
+  auto userParam = ParamFor(userRequest);
+  userParam.notAfter = FromUnixSeconds(2524608000);  // the first second that UTCTime can't hold
+  const CertBlob issuer{root.data(), static_cast<uint32_t>(root.size()), L"пин"};
+  const Bytes user = MustIssue(CreateUserCert, &issuer, &userParam);
+
+  OpenSsl({"verify -x509_strict -check_ss_sig -CAfile", PemFile(root), PemFile(user)});
+  EXPECT_EQ(Print(user, "-subject -issuer -serial -enddate"),
+            "subject=CN=Иванов\nissuer=CN=Корневой УЦ\nserial=9A01\nnotAfter=Jan  1 00:00:00 2050 GMT\n");
+  EXPECT_THAT(Print(root, "-ext basicConstraints"), HasSubstr("critical\n    CA:TRUE\n"));
+  EXPECT_THAT(Print(user, "-ext basicConstraints"), HasSubstr("critical\n    CA:FALSE\n"));
+}
+
+TEST_P(CertIssuanceByKey, IssuesUnderAnOpenSslAuthorityWhateverTheOrderOfItsName) {
+  const TestCert root = TestCert::Root({.subject = "/CN=Root/O=Org/C=RU", .key = GetParam()});
+  const Signer authority(
+      root, {.cert = {.subject = "/CN=Sub/O=Org/C=RU", .extensions = kCaProfile}, .install = true});
+  const Bytes request = OpenSsl({"req -new -newhdr -subj /CN=User/C=RU -key", NewKeyFile(GetParam())});
+  const auto param = ParamFor(request);
+  const CertBlob issuer = authority.Blob();
+  const Bytes user = MustIssue(CreateUserCert, &issuer, &param);
+  OpenSsl({"verify -x509_strict -CAfile", root.certFile, "-untrusted", authority.certFile, PemFile(user)});
+  EXPECT_EQ(Print(user, "-subject"), "subject=CN=User,C=RU\n");
+}
+
+TEST(CertIssuance, WritesExtensionsAsOpenSslDoes) {
+  KeyUsage usage{.bits = 0x8088, .critical = true};
+  char* purposes[] = {Text(oid::kEmailProtection), Text(oid::kClientAuth)};
+  EnhancedKeyUsage extendedUsage{.count = 2, .oids = purposes};
+  OneUrl crl(L"http://ca.example/base.crl");
+  OneUrl delta(L"http://ca.example/delta.crl");
+  AuthInfoAccessDescription ocsp{Text(L"1.3.6.1.5.5.7.48.1"), Text(L"http://ca.example/ocsp")};
+  AuthInfoAccessDescription* descriptions[] = {&ocsp};
+  AuthInfoAccess access{.descriptions = descriptions, .count = 1};
+  CP_PolicyInformation policy{.policyIdentifier = Text("1.2.643.100.113.1")};
+  CP_PolicyInformation* policyList[] = {&policy};
+  CertPolicies policies{.policies = policyList, .count = 1};
+  SubjectSignTool subjectTool{.tool = Text(L"Средство")};
+  CertIssuerSignTool issuerTools{Text(L"a"), Text(L"b"), Text(L"c"), Text(L"d")};
+  wchar_t* host = Text(L"user.example");
+  SubjectAlternativeName names{.dnsNames = &host, .dnsNameCount = 1};
+  BasicConst ignored{.cA = true, .pathLenConstraint = 1};
+  PolicyMappingPair pair{Text("1.2.3"), Text("1.2.4")};
+  PolicyMappingPair* pairs[] = {&pair};
+  PolicyMapping mapping{.count = 1, .mappings = pairs, .critical = true};
+  int64_t skipCerts[] = {0, 200};
+  PolConstraints constraints{&skipCerts[0], &skipCerts[1]};
+  InhibitAnyPolicy inhibit{.skipCerts = 128};
+
+  const TestCert root = TestCert::Root();
+  const Signer authority = NewAuthority(root);
+  const Bytes request = RequestDer(RequestFor(L"User"));
+  const auto param = ParamFor(request, {.eku = &extendedUsage,
+                                        .keyUsage = &usage,
+                                        .crlDistrPoints = &crl.points,
+                                        .freshestCrl = &delta.points,
+                                        .authInfoAccess = &access,
+                                        .policies = &policies,
+                                        .subjectSignTool = &subjectTool,
+                                        .issuerSignTool = &issuerTools,
+                                        .subjectAltName = &names,
+                                        .basicConstraints = &ignored,
+                                        .policyMappings = &mapping,
+                                        .policyConstraints = &constraints,
+                                        .inhibitAnyPolicy = &inhibit,
+                                        .ocspNoCheck = &usage,
+                                        .soaIdentifier = &usage});
+  const CertBlob issuer = authority.Blob();
+  DerNode ours = ExtensionsOf(MustIssue(CreateUserCert, &issuer, &param));
+
+  EXPECT_EQ(ours.Remove(-2)[0], DerNode::Oid(oid::kAuthorityKeyIdentifier));
+  EXPECT_EQ(ours.Remove(-3).Encode(), FromHex("3007 0603551D32 0400")) << "the SOA identifier has no value";
+  const TestCert peers = root.Certify(request, {.extensions = R"(
+    keyUsage=critical,digitalSignature,keyAgreement,decipherOnly
+    extendedKeyUsage=emailProtection,clientAuth
+    crlDistributionPoints=URI:http://ca.example/base.crl
+    freshestCRL=URI:http://ca.example/delta.crl
+    authorityInfoAccess=OCSP;URI:http://ca.example/ocsp
+    certificatePolicies=1.2.643.100.113.1
+    1.2.643.100.111=ASN1:FORMAT:UTF8,UTF8String:Средство
+    1.2.643.100.112=DER:300C0C01610C01620C01630C0164
+    subjectAltName=DNS:user.example
+    inhibitAnyPolicy=128
+    policyConstraints=requireExplicitPolicy:0,inhibitPolicyMapping:200
+    policyMappings=critical,1.2.3:1.2.4
+    noCheck=ignored
+    subjectKeyIdentifier=hash
+    authorityKeyIdentifier=none
+    basicConstraints=critical,CA:false
+  )"});
+  EXPECT_EQ(ToHex(ours.Encode()), ToHex(ExtensionsOf(peers.der).Encode()));
+}
+
+OutRecord<CertExtensions, FreeCertExtensions> Requested(const Bytes& request) {
+  OutRecord<CertExtensions, FreeCertExtensions> extensions;
+  MustSucceed(GetCertReqExtensions(request.data(), request.size(), &extensions.pointer));
+  return extensions;
+}
+
+TEST(CertIssuance, RequestHasExtensionsOnlyWithAUsage) {
+  SubjectSignTool tool{.tool = Text(L"Tool")};
+  CertRequestParam param{.extensions = {.subjectSignTool = &tool}};
+  EXPECT_EQ(Requested(MakeRequest(NewKeyParam(KeyKind::GostA), param)).pointer, nullptr);
+
+  KeyUsage usage{.bits = ZORV_KEY_USAGE_KEY_CERT_SIGN};
+  param.extensions.keyUsage = &usage;
+  const Bytes request = MakeRequest(NewKeyParam(KeyKind::GostA), param);
+  EXPECT_STREQ(Requested(request)->subjectSignTool->tool, L"Tool");
+  DerNode attribute = DerNode::Parse(RequestDer(request)).WithOid(oid::kRequestExtensions);
+  EXPECT_EQ(attribute.WithOid(oid::kKeyUsage)[1].content, FromHex("03020204"));
+}
+
+TEST(CertIssuance, TemplateReplacesSubjectAndExtensions) {
+  const TestCert model = TestCert::Root(
+      {.subject = "/CN=Old/C=RU",
+       .extensions = "keyUsage=nonRepudiation\nsubjectAltName=IP:192.0.2.1\ncertificatePolicies=1.2.3\n"});
+  CertRequestParam param{.subject = {.commonName = Text(L"Ignored")},
+                         .templateCertDer = model.der.data(),
+                         .templateCertLen = static_cast<uint32_t>(model.der.size())};
+  const KeyParam key = NewKeyParam(KeyKind::GostA);
+  const Bytes request = MakeRequest(key, param);
+  EXPECT_EQ(DerNode::Parse(RequestDer(request)).At({0, 1}), DerNode::Parse(model.der).At({0, 5}));
+  const auto extensions = Requested(request);
+  EXPECT_EQ(extensions->keyUsage->bits, ZORV_KEY_USAGE_NON_REPUDIATION);
+  EXPECT_STREQ(extensions->subjectAltName->ipAddresses[0], L"192.0.2.1");
+  EXPECT_FALSE(extensions->policies || extensions->subjKeyId);
+
+  DerNode withoutExtensions = DerNode::Parse(model.der);
+  withoutExtensions[0].Remove(-1);
+  const Bytes bare = withoutExtensions.Encode();
+  param.templateCertDer = bare.data();
+  param.templateCertLen = bare.size();
+  EXPECT_EQ(Issue(CreateCertRequest, &key, &param).errors, (Codes{13017, 13036}));
+  param.templateCertLen = 20;
+  EXPECT_EQ(Issue(CreateCertRequest, &key, &param).errors, (Codes{13017, 14001}));
+}
+
+TEST(CertIssuance, ExtensionThatCannotBeBuiltFailsTheCall) {
+  KeyUsage usage{.bits = ZORV_KEY_USAGE_DIGITAL_SIGNATURE};
+  char* purposes[] = {Text(oid::kClientAuth), Text("clientAuth")};
+  EnhancedKeyUsage badPurpose{.count = 2, .oids = purposes};
+  OneUrl cyrillic(L"http://уц.example/base.crl");
+  SubjectSignTool emptyTool{.tool = Text(L"")};
+  CertIssuerSignTool missingTool{Text(L"a"), Text(L""), Text(L"c"), Text(L"d")};
+  SubjectAlternativeName noNames{};
+  PolConstraints noConstraint{};
+  PolicyMappingPair* nullPair = nullptr;
+  PolicyMapping badMapping{.count = 1, .mappings = &nullPair};
+  const std::pair<CertExtensions, Codes> cases[] = {
+      {{.eku = &badPurpose}, {20005, 20006, 14002}},
+      {{.crlDistrPoints = &cyrillic.points}, {20013}},
+      {{.subjectSignTool = &emptyTool}, {20019}},
+      {{.issuerSignTool = &missingTool}, {20021, 20004}},
+      {{.subjectAltName = &noNames}, {20023}},
+      {{.policyMappings = &badMapping}, {20027, 20004}},
+      {{.policyConstraints = &noConstraint}, {20030, 20004}},
+  };
+  const Signer authority = NewAuthority(TestCert::Root());
+  const CertBlob issuer = authority.Blob();
+  const Bytes request = RequestFor(L"User");
+  const KeyParam key = NewKeyParam(KeyKind::GostA, nullptr, L"Second try");
+  for (auto [extensions, causes] : cases) {
+    const auto above = [&](Codes codes) {
+      codes.insert(codes.end(), causes.begin(), causes.end());
+      return codes;
+    };
+    extensions.keyUsage = &usage;
+    const CertRequestParam requestParam{.extensions = extensions};
+    const auto rootParam = ParamFor<SelfSignCertParam>(request, extensions);
+    const auto userParam = ParamFor(request, extensions);
+    EXPECT_EQ(Issue(CreateCertRequest, &key, &requestParam).errors, above({13017, 13036}));
+    EXPECT_EQ(Issue(CreateSelfSignCert, &rootParam).errors, above({13027, 13028}));
+    EXPECT_EQ(Issue(CreateUserCert, &issuer, &userParam).errors, above({13030, 13032}));
+  }
+  EXPECT_NO_THROW(MakeRequest(key, {})) << "the failures left no container of that name";
+}
+
+TEST(CertIssuance, BadInputIsRefusedInOrder) {
+  const TestCert root = TestCert::Root();
+  const Signer authority = NewAuthority(root);
+  const Bytes request = RequestDer(RequestFor(L"User"));
+  const auto errors = [](const CertBlob& issuer, const UserCertParam& param) {
+    return Issue(CreateUserCert, &issuer, &param).errors;
+  };
+  const CertBlob notACertificate{request.data(), static_cast<uint32_t>(request.size())};
+
+  UserCertParam noSerial = ParamFor(request);
+  noSerial.serialLen = 0;
+  EXPECT_EQ(errors(authority.Blob(), noSerial), (Codes{13030, 1006}));
+  EXPECT_EQ(errors({}, ParamFor(request)), (Codes{13030, 1006}));
+  EXPECT_EQ(Issue(CreateSelfSignCert, nullptr).errors, (Codes{13027, 1006}));
+  EXPECT_EQ(Issue(CreateCertRequest, nullptr, nullptr).errors, (Codes{13017, 1006}));
+
+  const Bytes truncated(request.begin(), request.end() - 1);
+  EXPECT_EQ(errors(notACertificate, ParamFor(truncated)), (Codes{13030, 13035, 14001}));
+
+  DerNode renamed = DerNode::Parse(request);
+  renamed.WithOid(oid::kCommonName)[1].content.back() ^= 1;
+  EXPECT_THAT(errors(notACertificate, ParamFor(renamed.Encode())), StartsWithCodes({13030, 13038}));
+
+  EXPECT_EQ(errors(notACertificate, ParamFor(request)), (Codes{13030, 13009, 14001}));
+  const CertBlob keyElsewhere{root.der.data(), static_cast<uint32_t>(root.der.size())};
+  EXPECT_THAT(errors(keyElsewhere, ParamFor(request)), StartsWithCodes({13030, 13032}));
+}
+
+TEST(CertIssuance, NeedsTheKeysPin) {
+  const Bytes request = RequestFor(L"Root", KeyKind::GostA, L"1234");
+  auto param = ParamFor<SelfSignCertParam>(request);
+  EXPECT_THAT(Issue(CreateSelfSignCert, &param).errors, StartsWithCodes({13027, 13029}));
+  param.pin = L"4321";
+  EXPECT_THAT(Issue(CreateSelfSignCert, &param).errors, StartsWithCodes({13027, 13028}));
+}
+
+}  // namespace
