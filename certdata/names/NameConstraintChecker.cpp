@@ -63,14 +63,13 @@ class NameCollector {
     names_.push_back({GeneralName_PR_rfc822Name, address ? ToUtf8(address->text) : ""});
   }
 
-  /// Octets that both are an address and spell one count as the two.
+  /// The address that a caller is shown. Octets that spell one address and are another count as both.
   void AddIpAddress(ByteView octets) {
-    const auto add = [this](ByteView address) {
-      names_.push_back({GeneralName_PR_iPAddress, std::string(AsText(address))});
-    };
-    const auto spelt = ParseIpAddress(ToUtf8(IpAddressText(octets)));
-    if (spelt) add(*spelt);
-    if (!spelt || IsIpAddressSize(octets.size())) add(octets);
+    const Bytes shown = ParseIpAddress(ToUtf8(IpAddressText(octets))).value_or(ToBytes(octets));
+    names_.push_back({GeneralName_PR_iPAddress, std::string(AsText(shown))});
+    if (IsIpAddressSize(octets.size()) && !SameBytes(shown, octets)) {
+      names_.push_back({GeneralName_PR_iPAddress, std::string(AsText(octets))});
+    }
   }
 
   Names names_;
@@ -112,5 +111,6 @@ bool NameConstraintChecker::Constraints::Admit(const ConstrainedName& name) cons
   const bool restricted = std::ranges::any_of(permitted, sameKind);
   // RFC 5280 4.2.1.10: a critical constraint is either processed or the certificate is refused.
   if (!name.CanBeMatched()) return !critical || (!restricted && std::ranges::none_of(excluded, sameKind));
-  return std::ranges::none_of(excluded, contains) && (!restricted || std::ranges::any_of(permitted, contains));
+  return std::ranges::none_of(excluded, contains) &&
+         (!restricted || std::ranges::any_of(permitted, contains));
 }
