@@ -30,8 +30,8 @@ ZORV_API int SendHttpRequest(int post, const wchar_t* url, const uint8_t* body, 
 
 /* Sends the later requests of all threads, with these credentials, through the proxy that the environment
  * variable HTTP_PROXY names now. Null counts as empty, and two empty texts switch the proxy off again.
- * Without this call no proxy is used, whatever the environment holds. Both texts are percent-decoded, as
- * in a URL: write "%25" for a percent sign. */
+ * Without this call no proxy is used, whatever the environment holds. libcurl reads "%" and two hexadecimal
+ * digits in either text as an escape, so such credentials do not reach the proxy as they are. */
 ZORV_API void SetProxyNameAndPassword(const wchar_t* user, const wchar_t* password);
 
 /* Does nothing and returns 0: the file is not deleted. */

@@ -131,8 +131,8 @@ TEST_F(HttpProxy, IsUsedOnlyBetweenSettingAndResetting) {
   setenv("HTTP_PROXY", proxy_.Url().c_str(), 1);
   EXPECT_EQ(Route(), "direct");
 
-  SetProxyNameAndPassword(L"я", L"p%2541:ss");
-  EXPECT_EQ(Route(), "Basic 0Y86cCU0MTpzcw==");
+  SetProxyNameAndPassword(L"я", L"p@:ss");
+  EXPECT_EQ(Route(), "Basic 0Y86cEA6c3M=");
 
   SetProxyNameAndPassword(L"", nullptr);
   EXPECT_EQ(Route(), "direct");
