@@ -55,16 +55,16 @@ fs::path RootFolder(Location location) {
   return home.empty() ? home : home / kUserRoot;
 }
 
+bool CreateFolder(const fs::path& path, mode_t mode) {
+  if (mkdir(path.c_str(), mode) != 0) return errno == EEXIST;
+  SyncDirectory(path.parent_path());
+  return true;
+}
+
 bool CreateFolders(const fs::path& path, mode_t mode) {
-  if (mkdir(path.c_str(), mode) == 0) {
-    SyncDirectory(path.parent_path());
-    return true;
-  }
-  if (errno != ENOENT) return errno == EEXIST;
-  const fs::path parent = path.parent_path();
-  std::error_code error;
-  return !parent.empty() && !fs::exists(parent, error) && CreateFolders(parent, mode) &&
-         CreateFolders(path, mode);
+  if (CreateFolder(path, mode)) return true;
+  return errno == ENOENT && path.has_parent_path() && CreateFolders(path.parent_path(), mode) &&
+         CreateFolder(path, mode);
 }
 
 std::vector<fs::path> ListFiles(const fs::path& folder) {

@@ -167,6 +167,9 @@ TEST(SystemStores, NamesAndLocationsAreApart) {
   fs::remove_all("machine/stores");
   WriteText("machine/stores", "not a folder");
   EXPECT_FALSE(Open(L"ROOT", kMachine));
+  fs::remove("machine/stores");
+  fs::create_symlink("nowhere", "machine/stores");
+  EXPECT_FALSE(AddCert(Open(L"ROOT", kMachine), der));
 }
 
 TEST(SystemStores, ACrlReplacesOnlyItsOwnSeries) {
