@@ -1,0 +1,130 @@
+// The directory store as files.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "tests/support/Files.h"
+#include "tests/support/Stores.h"
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+namespace {
+
+fs::path Folder(const std::string& relative) {
+  return DataDirectory() / "pkcs11" / relative;
+}
+
+std::vector<fs::path> FilesIn(const std::string& relative) {
+  return {fs::directory_iterator(Folder(relative)), {}};
+}
+
+class DirectoryStore : public testing::Test {
+ protected:
+  DirectoryStore() { SetLocalStoreFlag(1); }
+  ~DirectoryStore() override { SetLocalStoreFlag(0); }
+
+  int InstallRootInto(const wchar_t* store) {
+    return InstallCertToStore(root.der.data(), root.der.size(), 0, store);
+  }
+
+  const TestCert root = TestCert::Root();
+};
+
+TEST_F(DirectoryStore, TheFirstInstallationMakesTheFolders) {
+  EXPECT_ANY_THROW(StoredCerts(L"ROOT"));
+  Trust(root);
+
+  for (const std::string kind : {"certs/", "crl/"}) {
+    EXPECT_THAT(FilesIn(kind),
+                testing::UnorderedElementsAre(Folder(kind + "MY"), Folder(kind + "ROOT"), Folder(kind + "CA"),
+                                              Folder(kind + "ADDRESSBOOK")));
+  }
+  const auto files = FilesIn("certs/ROOT");
+  ASSERT_THAT(files, SizeIs(1));
+  EXPECT_THAT(files[0].filename().string(), testing::MatchesRegex("zorv-[-0-9a-f]{36}"));
+  EXPECT_EQ(ReadFile(files[0]), root.der);
+
+  EXPECT_EQ(InstallRootInto(L"AddressBook"), 0);
+  fs::create_directory(Folder("certs/AddressBook"));
+  EXPECT_TRUE(Succeeded(InstallRootInto(L"AddressBook")));
+}
+
+TEST_F(DirectoryStore, ANameCannotLeadOutOfItsFolder) {
+  // The unpaired surrogates vanish on the way to UTF-8.
+  for (const wchar_t* name : {L".", L"..", L"MY/../ROOT", L"/tmp", L"\xD800", L".\xD800.", L"..\xDC00"}) {
+    EXPECT_EQ(InstallRootInto(name), 0);
+    EXPECT_ANY_THROW(StoredCerts(name));
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(Folder("")))
+    EXPECT_TRUE(entry.is_directory()) << entry;
+}
+
+TEST_F(DirectoryStore, ListsOnlyObjectsAndDeletesEveryCopy) {
+  Trust(root);
+  const fs::path folder = Folder("certs/ROOT");
+  Bytes padded = root.der;
+  padded.push_back('\n');
+  WriteFile(folder / "copy", root.der);
+  WriteFile(folder / "padded", padded);
+  const fs::path others[] = {folder / "pem", folder / "empty", folder / ".zorv-tmp-1-0", folder / "sub",
+                             folder / "fifo"};
+  fs::copy_file(root.certFile, others[0]);
+  WriteText(others[1], "");
+  WriteFile(others[2], root.der);
+  fs::create_directory(others[3]);
+  mkfifo(others[4].c_str(), 0600);
+  EXPECT_EQ(StoredCerts(L"ROOT"), std::vector(3, root.der));
+
+  EXPECT_TRUE(Succeeded(DeleteCertificate(0, L"ROOT", root.der.data(), root.der.size())));
+  EXPECT_THAT(StoredCerts(L"ROOT"), IsEmpty());
+  EXPECT_THAT(FilesIn("certs/ROOT"), testing::UnorderedElementsAreArray(others));
+}
+
+TEST_F(DirectoryStore, AFailedWriteLosesNothing) {
+  const Bytes crl = root.Crl();
+  const Bytes next = root.Crl({.number = 2});
+  Trust(root);
+  InstallCrl(crl);
+
+  rlimit usual{};
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit tiny{50, usual.rlim_max};
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  const int certResult = InstallRootInto(L"ROOT");
+  const int crlResult = InstallCRLToStore(next.data(), next.size());
+  setrlimit(RLIMIT_FSIZE, &usual);
+
+  EXPECT_EQ(certResult, 0);
+  EXPECT_EQ(crlResult, 0);
+  EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
+  EXPECT_THAT(StoredCrls(), ElementsAre(crl));
+  EXPECT_THAT(FilesIn("crl/CA"), SizeIs(1));
+}
+
+TEST_F(DirectoryStore, ACrlIsMatchedOnlyThroughItsKeyIdentifier) {
+  const Bytes anonymous = root.Crl({.extensions = ""});
+  const Bytes next = root.Crl({.number = 2});
+  InstallCrl(anonymous);
+  InstallCrl(root.Crl());
+
+  EXPECT_EQ(DeleteCrl(0, L"CA", anonymous.data(), anonymous.size()), 0);
+  EXPECT_TRUE(Succeeded(DeleteCrl(0, L"CA", next.data(), next.size())));
+  EXPECT_THAT(StoredCrls(), ElementsAre(anonymous));
+}
+
+TEST_F(DirectoryStore, LiesWhereTheConfigurationSays) {
+  fs::create_directory("хранилище");
+  WriteText(DataDirectory() / "pkcs11config.ini",
+            "[certificates]\npath=" + fs::absolute("хранилище").string());
+  Trust(root);
+
+  EXPECT_FALSE(fs::is_empty("хранилище/pkcs11/certs/ROOT"));
+  EXPECT_FALSE(fs::exists(Folder("")));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// What both store back ends must do alike.
+#include "tests/support/Stores.h"
+
+#include "tests/support/DerEditor.h"
+#include "tests/support/Files.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+using Crls = std::vector<Bytes>;
+
+const std::string kKeyId = "authorityKeyIdentifier=keyid\n";
+
+int Delete(const wchar_t* store, ByteView cert) {
+  return DeleteCertificate(0, store, cert.data(), cert.size());
+}
+
+class Stores : public OnBothStores {};
+INSTANTIATE_ON_BOTH_STORES(Stores);
+
+TEST_P(Stores, KeepOneCopyOfACertificateUntilItIsDeleted) {
+  const TestCert root = TestCert::Root({.subject = "/CN=Root", .serial = "01"});
+  const TestCert namesake = TestCert::Root({.subject = "/CN=Root", .serial = "01"});
+  DerNode reframed = DerNode::Parse(root.der);
+  reframed.indefinite = true;
+  Bytes padded = root.der;
+  padded.push_back(0);
+
+  for (const Bytes& der : {root.der, namesake.der, root.der, reframed.Encode(), padded})
+    InstallCert(L"ROOT", der);
+  InstallCert(L"CA", root.der);
+  EXPECT_THAT(StoredCerts(L"ROOT"), UnorderedElementsAre(root.der, namesake.der));
+  EXPECT_THAT(StoredCerts(L"MY"), IsEmpty());
+
+  EXPECT_TRUE(Succeeded(Delete(L"ROOT", reframed.Encode())));
+  EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(namesake.der));
+  EXPECT_THAT(StoredCerts(L"CA"), ElementsAre(root.der));
+  EXPECT_EQ(Delete(L"ROOT", root.der), 0);
+  EXPECT_THAT(TakeErrors(), IsEmpty());
+}
+
+TEST_P(Stores, ACrlReplacesOnlyOneOfItsOwnSeries) {
+  const TestCert ca = TestCert::Root({.subject = "/CN=CA"});
+  const Bytes first = ca.Crl();
+  const struct {
+    const char* name;
+    Bytes crl;
+    bool replaces;
+  } cases[] = {
+      {"the same again", first, true},
+      {"the next", ca.Crl({.revoked = {{"05"}}, .number = 2}), true},
+      {"a delta", ca.Crl({.extensions = kKeyId + "2.5.29.27=critical,DER:020101\n"}), false},
+      {"a delta with a broken indicator", ca.Crl({.extensions = kKeyId + "2.5.29.27=DER:0500\n"}), false},
+      {"a partition", ca.Crl({.extensions = kKeyId + "2.5.29.28=critical,DER:30038101FF\n"}), false},
+      {"of another key", TestCert::Root({.subject = "/CN=CA"}).Crl(), false},
+      {"of another name", TestCert::Root({.subject = "/CN=Other", .keyFile = ca.keyFile}).Crl(), false},
+  };
+  for (const auto& [name, crl, replaces] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Succeeded(InstallCRLToStore(first.data(), first.size())));
+    InstallCrl(crl);
+    EXPECT_THAT(StoredCrls(), testing::UnorderedElementsAreArray(replaces ? Crls{crl} : Crls{first, crl}));
+
+    EXPECT_TRUE(Succeeded(DeleteCrl(0, L"CA", crl.data(), crl.size())));
+    EXPECT_EQ(StoredCrls(), replaces ? Crls{} : Crls{first});
+    EXPECT_EQ(DeleteCrl(0, L"CA", crl.data(), crl.size()), 0);
+  }
+}
+
+TEST_P(Stores, TakeNoCrlWhileCachingIsInhibited) {
+  const TestCert root = TestCert::Root();
+  const Bytes crl = root.Crl();
+  Trust(root);
+
+  InhibitCachingCRL(true);
+  EXPECT_EQ(InstallCrlToStore(crl.data(), crl.size(), 0, L"CA"), 0);
+  EXPECT_EQ(TakeErrors(), Codes{13026});
+  EXPECT_THAT(StoredCrls(), IsEmpty());
+
+  InhibitCachingCRL(false);
+  InstallCrl(crl);
+  EXPECT_THAT(StoredCrls(), ElementsAre(crl));
+}
+
+TEST_P(Stores, SurviveIntoANewProcess) {
+  if (std::getenv("SECOND_PROCESS")) {
+    EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(ReadFile("root")));
+    EXPECT_THAT(StoredCrls(), ElementsAre(ReadFile("crl")));
+    InstallCert(L"CA", ReadFile("root"));
+    return;
+  }
+  const TestCert root = TestCert::Root();
+  WriteFile("root", root.der);
+  WriteFile("crl", root.Crl());
+  Trust(root);
+  InstallCrl(ReadFile("crl"));
+  EXPECT_THAT(StoredCerts(L"CA"), IsEmpty());
+
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+  const ProcessResult second =
+      RunProcess({std::filesystem::read_symlink("/proc/self/exe"),
+                  std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
+                 {.environment = {"SECOND_PROCESS=1"}});
+  EXPECT_TRUE(second.ok()) << second;
+  EXPECT_THAT(StoredCerts(L"CA"), ElementsAre(root.der));
+}
+
+TEST_P(Stores, RefuseBadArguments) {
+  const TestCert root = TestCert::Root();
+  const Bytes crlBytes = root.Crl();
+  const uint8_t* cert = root.der.data();
+  const uint8_t* crl = crlBytes.data();
+  const uint32_t certSize = root.der.size();
+  const uint32_t crlSize = crlBytes.size();
+  CertificateExtendedInfo** certs = nullptr;
+  CRLInfo** crls = nullptr;
+  OutBuffer out;
+  const DeviceInfo unnamed{L"Zorv GOST Provider", nullptr, nullptr};
+  const std::pair<std::function<bool()>, Codes> cases[] = {
+      {[&] { return InstallCertToStore(nullptr, 1, 0, L"CA"); }, {13015, 1006}},
+      {[&] { return InstallCertToStore(cert, certSize, 0, nullptr); }, {13015, 1006}},
+      {[&] { return InstallCertToStore(cert, 0, 0, L"CA"); }, {13015, 13009, 14001}},
+      {[&] { return InstallCertToStore(cert, certSize - 1, 0, L"CA"); }, {13015, 13009, 14001}},
+      {[&] { return InstallCertToStore(cert, certSize, 0, L""); }, {13015}},
+      {[&] { return InstallCertToStoreWithPrivateKeyRef(cert, certSize, 0, nullptr); }, {1006}},
+      {[&] { return InstallCertToStoreWithPrivateKeyRef(crl, crlSize, 0, L"MY"); }, {13009, 14001}},
+      {[&] { return DeleteCertificate(0, L"CA", cert, 0); }, {1006}},
+      {[&] { return DeleteCertificate(0, L"CA", crl, crlSize); }, {13009, 14001}},
+      {[&] { return InstallCRLToStore(crl, 0); }, {13026, 1006}},
+      {[&] { return InstallCRLToStore(cert, certSize); }, {13026, 13025, 14001}},
+      {[&] { return InstallCrlToStore(crl, crlSize, 0, L""); }, {13026}},
+      {[&] { return DeleteCrl(0, nullptr, crl, crlSize); }, {1006}},
+      {[&] { return DeleteCrl(0, L"CA", cert, certSize); }, {13025, 14001}},
+      {[&] { return GetCertInfosFromStore(0, L"CA", &certs, nullptr); }, {13021, 1006}},
+      {[&] { return GetCertInfosFromStore(0, L"", &certs, &out.size); }, {13021}},
+      {[&] { return GetCRLInfosFromStore(nullptr, &crls, &out.size); }, {11035, 1006}},
+      {[&] { return GetCRLInfosFromStore(L"", &crls, &out.size); }, {11035}},
+      {[&] { return GetCertFromDevice(nullptr, &out.data, &out.size); }, {17002, 1006}},
+      {[&] { return InstallCertToDevice(cert, 0, &unnamed); }, {13100, 1006}},
+      {[&] { return InstallCertToDevice(crl, crlSize, &unnamed); }, {13100, 13009, 14001}},
+      {[&] { return DeleteContainer(&unnamed); }, {17003, 1006}},
+      {[&] { return GetOIDByCertAndType(cert, certSize, 0) != nullptr; }, {1007, 1006}},
+      {[&] { return PfxExportCert(cert, certSize, L"password", &out.data, &out.size); }, {}},
+  };
+  for (int row = 0; const auto& [call, codes] : cases) {
+    SCOPED_TRACE(row++);
+    EXPECT_FALSE(call());
+    EXPECT_EQ(TakeErrors(), codes);
+  }
+  EXPECT_FALSE(certs || crls || out.data || out.size);
+}
+
+}  // namespace
