@@ -2,32 +2,32 @@
 #include "base/Oids.h"
 #include "certdata/extensions/ExtensionCodec.h"
 #include "crypto/CStore.h"
-#include "crypto/stores/StoreFolder.h"
+#include "crypto/stores/ObjectFolder.h"
 #include "crypto/stores/StoreList.h"
 
 namespace {
 
 template <class List>
 std::shared_ptr<const List> ListFolder(const char* kind, const std::wstring& store, const List* earlier) {
-  const auto folder = StoreFolder::Open(kind, store);
+  const auto folder = ObjectFolder::Open(kind, store);
   const auto files = folder ? folder->ReadAll() : std::nullopt;
   return files ? List::Parse(*files, earlier) : nullptr;
 }
 
 bool InstallFile(const char* kind, const std::wstring& store, ByteView der,
-                 const StoreFolder::Match& replaced) {
+                 const ObjectFolder::Match& replaced) {
   CStore::createUserPath();
-  const auto folder = StoreFolder::Open(kind, store);
+  const auto folder = ObjectFolder::Open(kind, store);
   return folder && folder->Install(der, replaced);
 }
 
-bool DeleteFiles(const char* kind, const std::wstring& store, const StoreFolder::Match& match) {
-  const auto folder = StoreFolder::Open(kind, store);
+bool DeleteFiles(const char* kind, const std::wstring& store, const ObjectFolder::Match& match) {
+  const auto folder = ObjectFolder::Open(kind, store);
   return folder && folder->Delete(match);
 }
 
 /// Every file that a listing would show as `cert`, also one with another frame or with bytes behind it.
-StoreFolder::Match CopiesOf(const ParsedCert& cert) {
+ObjectFolder::Match CopiesOf(const ParsedCert& cert) {
   return [&cert](ByteView content) {
     const std::vector<ber::Element> parts = ber::Children(content);
     if (parts.empty() || !SameBytes(parts.front().encoding, cert.Tbs())) return false;
@@ -56,7 +56,7 @@ bool SameSeries(const ParsedCrl& a, const ParsedCrl& b) {
                    ValueOrEmpty(b, oid::kIssuingDistributionPoint));
 }
 
-StoreFolder::Match SeriesOf(const ParsedCrl& crl) {
+ObjectFolder::Match SeriesOf(const ParsedCrl& crl) {
   return [&crl](ByteView content) {
     const CrlPtr stored = ParsedCrl::Parse(content);
     return stored && SameSeries(crl, *stored);
@@ -66,39 +66,39 @@ StoreFolder::Match SeriesOf(const ParsedCrl& crl) {
 }  // namespace
 
 bool CStore::createUserPath() {
-  return GuardStep(__func__, Error::None, StoreFolder::CreateLayout);
+  return GuardStep(__func__, Error::None, ObjectFolder::CreateLayout);
 }
 
 std::shared_ptr<const CertInStore> CStore::getAllCertsFromStore(const std::wstring& store,
                                                                 const CertInStore* earlier) {
   const AutoLogger trace(__func__);
-  return ListFolder(StoreFolder::kCerts, store, earlier);
+  return ListFolder(ObjectFolder::kCerts, store, earlier);
 }
 
 std::shared_ptr<const CrlsInStore> CStore::getAllCRLFromStore(const std::wstring& store,
                                                               const CrlsInStore* earlier) {
   const AutoLogger trace(__func__);
-  return ListFolder(StoreFolder::kCrls, store, earlier);
+  return ListFolder(ObjectFolder::kCrls, store, earlier);
 }
 
 bool CStore::installCertToStore(const ParsedCert& cert, const std::wstring& store) {
   return GuardStep(__func__, Error::None,
-                   [&] { return InstallFile(StoreFolder::kCerts, store, cert.Der(), CopiesOf(cert)); });
+                   [&] { return InstallFile(ObjectFolder::kCerts, store, cert.Der(), CopiesOf(cert)); });
 }
 
 bool CStore::installCRLToStore(const ParsedCrl& crl, const std::wstring& store) {
   return GuardStep(__func__, Error::None,
-                   [&] { return InstallFile(StoreFolder::kCrls, store, crl.Der(), SeriesOf(crl)); });
+                   [&] { return InstallFile(ObjectFolder::kCrls, store, crl.Der(), SeriesOf(crl)); });
 }
 
 bool CStore::deleteCertificateFromStore(const std::wstring& store, const ParsedCert& cert) {
   return GuardStep(__func__, Error::None,
-                   [&] { return DeleteFiles(StoreFolder::kCerts, store, CopiesOf(cert)); });
+                   [&] { return DeleteFiles(ObjectFolder::kCerts, store, CopiesOf(cert)); });
 }
 
 bool CStore::deleteCrlFromStore(const std::wstring& store, const ParsedCrl& crl) {
   return GuardStep(__func__, Error::None,
-                   [&] { return DeleteFiles(StoreFolder::kCrls, store, SeriesOf(crl)); });
+                   [&] { return DeleteFiles(ObjectFolder::kCrls, store, SeriesOf(crl)); });
 }
 
 CertPtr CStore::GetSignerCertFromStore(const SignerIdentifier& signer) {

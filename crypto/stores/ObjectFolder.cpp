@@ -1,4 +1,4 @@
-#include "crypto/stores/StoreFolder.h"
+#include "crypto/stores/ObjectFolder.h"
 
 #include <sys/stat.h>
 
@@ -41,7 +41,7 @@ bool IsObjectFile(const fs::directory_entry& entry) {
 
 }  // namespace
 
-bool StoreFolder::CreateLayout() {
+bool ObjectFolder::CreateLayout() {
   const auto top = TopFolder();
   if (!top || !MakeFolder(*top)) return false;
   for (const char* kind : {kCerts, kCrls}) {
@@ -53,18 +53,18 @@ bool StoreFolder::CreateLayout() {
   return true;
 }
 
-std::optional<StoreFolder> StoreFolder::Open(const char* kind, const std::wstring& store) {
+std::optional<ObjectFolder> ObjectFolder::Open(const char* kind, const std::wstring& store) {
   // The conversion drops what is no character, so only the converted name can be judged.
   const std::string name = ToUtf8(store);
   if (!IsFolderName(name)) return std::nullopt;
   const auto top = TopFolder();
   if (!top) return std::nullopt;
-  return StoreFolder(*top / kind / name);
+  return ObjectFolder(*top / kind / name);
 }
 
 /// Calls `visit(path, content)`. False when the folder could not be listed to its end.
 template <class Visit>
-bool StoreFolder::ForEachFile(Visit visit) const {
+bool ObjectFolder::ForEachFile(Visit visit) const {
   std::error_code failure;
   for (fs::directory_iterator entry(path_, failure), end; !failure && entry != end;
        entry.increment(failure)) {
@@ -76,7 +76,7 @@ bool StoreFolder::ForEachFile(Visit visit) const {
   return !failure;
 }
 
-std::optional<std::vector<Bytes>> StoreFolder::ReadAll() const {
+std::optional<std::vector<Bytes>> ObjectFolder::ReadAll() const {
   const FileLock lock(OpenFolder(path_), LOCK_SH);
   std::vector<Bytes> contents;
   if (!ForEachFile([&](const std::wstring&, Bytes content) { contents.push_back(std::move(content)); })) {
@@ -85,19 +85,19 @@ std::optional<std::vector<Bytes>> StoreFolder::ReadAll() const {
   return contents;
 }
 
-bool StoreFolder::Install(ByteView der, const Match& replaced) const {
+bool ObjectFolder::Install(ByteView der, const Match& replaced) const {
   const FileLock lock(OpenFolder(path_), LOCK_EX);
   const auto old = Matching(replaced);
   return old && WriteFileAtomically(path_ / ToUtf8(getUID()), der) && Remove(*old);
 }
 
-bool StoreFolder::Delete(const Match& match) const {
+bool ObjectFolder::Delete(const Match& match) const {
   const FileLock lock(OpenFolder(path_), LOCK_EX);
   const auto files = Matching(match);
   return files && !files->empty() && Remove(*files);
 }
 
-std::optional<std::vector<std::wstring>> StoreFolder::Matching(const Match& match) const {
+std::optional<std::vector<std::wstring>> ObjectFolder::Matching(const Match& match) const {
   std::vector<std::wstring> files;
   const bool listed = ForEachFile([&](const std::wstring& path, const Bytes& content) {
     if (match(content)) files.push_back(path);
@@ -106,7 +106,7 @@ std::optional<std::vector<std::wstring>> StoreFolder::Matching(const Match& matc
   return files;
 }
 
-bool StoreFolder::Remove(const std::vector<std::wstring>& files) const {
+bool ObjectFolder::Remove(const std::vector<std::wstring>& files) const {
   bool removed = true;
   for (const std::wstring& file : files) removed = Zorv_file::remove(file.c_str()) && removed;
   // A deleted root must not come back after a power failure.

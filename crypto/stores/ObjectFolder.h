@@ -11,7 +11,7 @@
 /// The folder of one store and kind in the directory store. Where the file system has locks, each operation
 /// locks it against other threads and processes, so a reader never finds an object missing in the middle of
 /// its replacement.
-class StoreFolder {
+class ObjectFolder {
  public:
   /// Picks files by their content.
   using Match = std::function<bool(ByteView)>;
@@ -24,7 +24,7 @@ class StoreFolder {
 
   /// Nothing without a root, and for a name that would lead out of the kind's folder. The folder need not
   /// exist.
-  static std::optional<StoreFolder> Open(const char* kind, const std::wstring& store);
+  static std::optional<ObjectFolder> Open(const char* kind, const std::wstring& store);
 
   /// The content of each file that can be opened for reading and writing; nothing when the listing fails.
   std::optional<std::vector<Bytes>> ReadAll() const;
@@ -36,7 +36,7 @@ class StoreFolder {
   bool Delete(const Match& match) const;
 
  private:
-  explicit StoreFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit ObjectFolder(std::filesystem::path path) : path_(std::move(path)) {}
 
   template <class Visit>
   bool ForEachFile(Visit visit) const;
