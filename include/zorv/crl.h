@@ -25,6 +25,29 @@ typedef struct CRLInfo {
   uint32_t encodedLength;
 } CRLInfo;
 
+/* When and why a CRL says that a certificate was revoked. */
+typedef struct CrlRevokedInfo {
+  FILETIME revocationTime;
+  uint32_t reason; /* the CRLReason of RFC 5280, 0-10 */
+} CrlRevokedInfo;
+
+/* Decides from CRLs that are current now whether a DER certificate is revoked. The result is -1 when it is
+ * not, the CRLReason (0-10) when it is, and -2 when that cannot be decided or the call fails.
+ *
+ * CRLs come from the "CA" store; when none fits a distribution point, from its http, https or ldap addresses,
+ * and then they are installed there. The newest one decides, together with its newest delta CRL if it
+ * announces deltas. A CRL's signer must be in "CA" or "ROOT" and have a valid path to the certificate's own
+ * root. The certificate's validity period and constraints are not checked.
+ *
+ * *isSelfRoot becomes 1 for a self-issued certificate of "ROOT", else 0. With a decision, *crlInfos receives
+ * the CRLs that made it, each complete one followed by its delta; release them as for GetCRLInfosFromStore. */
+ZORV_API int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
+                                      CRLInfo*** crlInfos, uint32_t* crlCount);
+
+/* Downloads a DER or Base64 CRL by HTTP GET and installs it into the "CA" store, without checking it. Fails
+ * while InhibitCachingCRL is set. */
+ZORV_API int GetAndInstallCRLByAddress(const wchar_t* url);
+
 /* Describes every CRL of a store, read afresh. Release each record with FreeCRLInfo and then the array, even
  * an empty one, with FreePtrMemory. */
 ZORV_API int GetCRLInfosFromStore(const wchar_t* storeName, CRLInfo*** infos, uint32_t* count);

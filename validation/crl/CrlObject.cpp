@@ -6,6 +6,7 @@
 #include "certdata/extensions/DistrPointsCodec.h"
 #include "runtime/time/FileTime.h"
 #include "validation/crl/CertRevInfo.h"
+#include "validation/crl/CrlOrder.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ bool CrlObject::IsIncludeNotInterpretedExts() const {
   const CRLExtensions* extensions = crl_->Extensions();
   return extensions &&
          std::ranges::any_of(std::span(extensions->notInterpreted, extensions->notInterpretedCount),
-                             &NotInterpretedCertExt::critical);
+                             [&](const NotInterpretedCertExt* extension) {
+                               // A number is understood also when it is too long for its record.
+                               return extension->critical && !HasNumber(*crl_, extension->oid);
+                             });
 }
 
 Bytes CrlObject::GetCrlExtEncode(std::string_view oid) const {

@@ -1,0 +1,38 @@
+#include "validation/CheckRevokeInfo.h"
+
+#include "validation/crl/CrlManagment.h"
+#include "validation/ocsp/OcspManagment.h"
+
+void CheckRevokeInfo::CheckRevoke(const CertPtr& cert, const CertPtr& anchor) {
+  const AutoLogger trace(__func__);
+  const IsolatedErrors isolated;
+  AskResponder(cert);
+  if (revStatus_ == kRevocationUndecided) ConsultCrls(cert, anchor);
+}
+
+void CheckRevokeInfo::AskResponder(const CertPtr& cert) {
+  OcspManagment client(cert);
+  if (!client.VerifyCertByOcsp()) {
+    unknownStatus_.insert(client.LastError());
+    return;
+  }
+  if (client.GetResponseStatus() != OCSPResponseStatus_successful) {
+    unknownStatus_.insert(OCSP_RESP_ERROR_STATUS);
+    return;
+  }
+  revStatus_ = client.GetRevokeStatus();
+  if (revStatus_ == kRevocationUndecided) {
+    unknownStatus_.insert(OCSP_RESP_UNKNOWN_STATUS);
+    return;
+  }
+  ocspResponse_ = client.GetBasicOCSPResponse();
+  crls_.clear();
+}
+
+void CheckRevokeInfo::ConsultCrls(const CertPtr& cert, const CertPtr& anchor) {
+  CrlManagment checker(cert, anchor);
+  if (!checker.VerifyCertByCrl()) return;
+  revStatus_ = checker.Reason();
+  crls_ = checker.GetAllCrl();
+  ocspResponse_ = nullptr;
+}

@@ -1,0 +1,29 @@
+#include "crypto/stores/StoreList.h"
+#include "runtime/ExportGuard.h"
+#include "validation/crl/CrlDownload.h"
+#include "validation/crl/CrlInfo.h"
+#include "validation/crl/CrlManagment.h"
+
+int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
+                             CRLInfo*** crlInfos, uint32_t* crlCount) {
+  return GuardExport(__func__, {.failure = Error::CrlCheckFailed, .failureResult = kRevocationUndecided}, [&] {
+    if (isSelfRoot) *isSelfRoot = 0;
+    Require(cert && certLength != 0 && isSelfRoot && crlInfos && crlCount, Error::BadArgument);
+    const CertPtr target = ParsedCert::ParseOrFail({cert, certLength}, Error::BadTargetCertData);
+    *isSelfRoot = Common::IsCertSelfRoot(*target);
+
+    CrlManagment checker(target);
+    Require(checker.VerifyCertByCrl());
+    HandOutCrlInfos(checker.GetAllCrl(), *crlInfos, *crlCount);
+    return checker.Reason();
+  });
+}
+
+int GetAndInstallCRLByAddress(const wchar_t* url) {
+  return GuardExport(__func__, Error::None, [&] {
+    Require(url, Error::BadArgument);
+    const CrlPtr crl = GetRemoteCrlByHttp(url);
+    Require(crl, Error::CrlDownloadFailed);
+    Require(Common::InstallCRLToStore(*crl, kCaStore), Error::CrlCachingFailed);
+  });
+}

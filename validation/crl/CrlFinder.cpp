@@ -1,0 +1,110 @@
+#include "validation/crl/CrlFinder.h"
+
+#include <algorithm>
+
+#include "base/Oids.h"
+#include "certdata/extensions/DistrPointsCodec.h"
+#include "crypto/stores/StoreList.h"
+#include "validation/crl/CrlDownload.h"
+#include "validation/crl/CrlOrder.h"
+
+namespace {
+
+/// RFC 5280 6.3.3 (c).
+bool VerifyDeltaScope(const CrlObject& complete, const CrlObject& delta) {
+  const auto sameExtension = [&](const char* oid) {
+    return complete.GetCrlExtEncode(oid) == delta.GetCrlExtEncode(oid);
+  };
+  return complete.GetCrlIssuer().Matches(delta.GetCrlIssuer(), NameMatch::AllAttributes) &&
+         sameExtension(oid::kIssuingDistributionPoint) && sameExtension(oid::kAuthorityKeyIdentifier);
+}
+
+std::set<std::wstring> DeltaAddresses(const ParsedCert& cert, const CrlObject& complete) {
+  std::set<std::wstring> addresses = complete.GetDeltaCrlAddress();
+  const CertExtensions* extensions = cert.Extensions();
+  if (extensions && extensions->freshestCrl) addresses.merge(GetUrls(*extensions->freshestCrl));
+  return addresses;
+}
+
+/// For later checks; this one goes on also when the store refuses.
+void Keep(const CrlObject& crl) {
+  Common::InstallCRLToStore(*crl.GetCertList(), kCaStore);
+}
+
+}  // namespace
+
+CrlFinder::CrlFinder(const ParsedCert& cert, const CrlPoint& point, SignatureCheck checkSignature)
+    : cert_(cert), point_(point), checkSignature_(std::move(checkSignature)) {
+  const auto store = Common::GetAllCRLFromStore(kCaStore);
+  if (!store) return;
+  for (const CrlPtr& crl : store->FindByName(point.ExpectedIssuer(), NameMatch::AllAttributes)) {
+    AddCandidate(CrlObject(crl, point.Record()));
+  }
+}
+
+void CrlFinder::AddCandidate(CrlObject crl) {
+  if (!crl.IsCRLTimeValidity()) return;
+  const auto place = std::ranges::upper_bound(candidates_, crl, [](const CrlObject& a, const CrlObject& b) {
+    return IsNewerCrl(*a.GetCertList(), *b.GetCertList());
+  });
+  candidates_.insert(place, std::move(crl));
+}
+
+std::vector<CrlPair> CrlFinder::FindCrlsByDistrPoint() {
+  std::vector<CrlPair> pairs = PairCandidates();
+  if (!pairs.empty()) return pairs;
+
+  const auto remote = GetRemoteCrlByPoint();
+  if (!remote || remote->IsDeltaCrl()) return {};
+  Keep(*remote);
+  AddCandidate(*remote);
+  return PairCandidates();
+}
+
+std::vector<CrlPair> CrlFinder::PairCandidates() const {
+  std::vector<CrlPair> pairs;
+  uint32_t reasonsOfNewer = 0;
+  for (const CrlObject& crl : candidates_) {
+    const bool superseded = (crl.InterimReasonsMask() & ~reasonsOfNewer) == 0;
+    if (crl.IsDeltaCrl() || superseded || !CheckCRLCorrect(crl)) continue;
+    reasonsOfNewer |= crl.InterimReasonsMask();
+    if (!crl.NeedingDeltaCRL()) {
+      pairs.push_back({crl, std::nullopt});
+    } else if (auto delta = FindDeltaCrl(crl)) {
+      pairs.push_back({crl, std::move(delta)});
+    }
+  }
+  return pairs;
+}
+
+std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) const {
+  const auto fits = [&](const CrlObject& crl) {
+    return crl.IsDeltaCrl() && VerifyDeltaScope(complete, crl) &&
+           IsInSequence(*complete.GetCertList(), *crl.GetCertList()) && CheckCRLCorrect(crl);
+  };
+  if (const auto stored = std::ranges::find_if(candidates_, fits); stored != candidates_.end()) return *stored;
+
+  auto remote = Download(DeltaAddresses(cert_, complete), fits);
+  if (remote) Keep(*remote);
+  return remote;
+}
+
+std::optional<CrlObject> CrlFinder::GetRemoteCrlByPoint() const {
+  if (!point_.Record()) return std::nullopt;
+  return Download(GetUrls(*point_.Record()), [&](const CrlObject& crl) { return CheckCRLCorrect(crl); });
+}
+
+std::optional<CrlObject> CrlFinder::Download(const std::set<std::wstring>& addresses,
+                                             const std::function<bool(const CrlObject&)>& accept) const {
+  for (const std::wstring& address : addresses) {
+    const CrlPtr downloaded = GetRemoteCrlByAddress(address);
+    if (!downloaded) continue;
+    CrlObject crl(downloaded, point_.Record());
+    if (accept(crl)) return crl;
+  }
+  return std::nullopt;
+}
+
+bool CrlFinder::CheckCRLCorrect(const CrlObject& crl) const {
+  return crl.IsCRLTimeValidity() && point_.IsServedBy(crl) && checkSignature_(*crl.GetCertList());
+}

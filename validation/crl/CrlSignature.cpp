@@ -1,0 +1,48 @@
+#include "validation/crl/CrlSignature.h"
+
+#include <algorithm>
+
+#include "crypto/stores/StoreList.h"
+#include "validation/SignatureCache.h"
+#include "validation/path/CertChain.h"
+
+bool IsCertCrlIssuer(const ParsedCert& candidate, const ParsedCrl& crl) {
+  const KeyId& authority = crl.AuthorityKeyId();
+  return candidate.Subject().Matches(crl.Issuer(), NameMatch::AllAttributes) &&
+         (!authority.value || authority.Admits(candidate.SubjectKeyId()));
+}
+
+CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts, std::optional<FILETIME> time) {
+  CertList issuers = extraCerts;
+  for (const wchar_t* name : {kCaStore, kRootStore}) {
+    const auto store = Common::GetAllCertificatesFromStore(name);
+    if (!store) continue;
+    std::ranges::move(store->FindByName(crl.Issuer(), NameMatch::AllAttributes), std::back_inserter(issuers));
+  }
+  std::erase_if(issuers, [&](const CertPtr& candidate) {
+    return !IsCertCrlIssuer(*candidate, crl) || Common::certVerifyTimeValidity(time, *candidate) != 0;
+  });
+  return issuers;
+}
+
+bool AllowsCrlSigning(const ParsedCert& cert) {
+  constexpr uint32_t kCrlSign = 0x02;
+  const KeyUsage* usage = cert.Extensions() ? cert.Extensions()->keyUsage : nullptr;
+  return !usage || (usage->bits & kCrlSign) != 0;
+}
+
+bool IsSameAnchor(const ParsedCert& a, const ParsedCert& b) {
+  return a.SameAs(b) || (a.Subject().Matches(b.Subject(), NameMatch::AllAttributes) &&
+                         TryEncode(a.PublicKey()) == TryEncode(b.PublicKey()));
+}
+
+bool CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std::optional<FILETIME> time,
+                       const CertPtr& anchor) {
+  const AutoLogger trace(__func__);
+  return std::ranges::any_of(GetCrlIssuers(crl, extraCerts, time), [&](const CertPtr& signer) {
+    if (!IsSignedBy(crl, *signer)) return false;
+    const CertChain chain = Common::GetCertificateChain(
+        signer, {.extraCerts = extraCerts, .time = time, .requireCrlSignOnLeaf = true});
+    return chain.trustStatus == 0 && (!anchor || IsSameAnchor(*chain.Anchor(), *anchor));
+  });
+}

@@ -1,0 +1,26 @@
+// Who signed a CRL.
+#pragma once
+
+#include <optional>
+
+#include "certdata/Common.h"
+#include "zorv/types.h"
+
+/// By name and key identifier only.
+bool IsCertCrlIssuer(const ParsedCert& candidate, const ParsedCrl& crl);
+
+/// The certificates of `extraCerts`, "CA" and "ROOT", in that order, that pass IsCertCrlIssuer and are valid at
+/// `time` (without one: now). No signature is checked.
+CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts = {}, std::optional<FILETIME> time = {});
+
+/// True also without a key usage extension.
+bool AllowsCrlSigning(const ParsedCert& cert);
+
+/// A trust anchor is a name and a key (RFC 5280 6.1.1 d), whichever certificate carries them.
+bool IsSameAnchor(const ParsedCert& a, const ParsedCert& b);
+
+/// For a CRL that is kept as a proof: whether it is signed by a certificate that may sign CRLs and whose path
+/// is valid at `time`, revocation aside. Pass the root of the certificate that the CRL is to speak for as
+/// `anchor`, so that a namesake under another root won't do. The CRL's own dates are not checked.
+bool CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std::optional<FILETIME> time,
+                       const CertPtr& anchor);

@@ -1,0 +1,69 @@
+#include "validation/ocsp/ResponderCheck.h"
+
+#include <algorithm>
+#include <ranges>
+
+#include "base/Oids.h"
+#include "certdata/extensions/CertExtensions.h"
+#include "certdata/extensions/ExtensionCodec.h"
+#include "crypto/CryptoApi.h"
+#include "crypto/stores/StoreList.h"
+#include "validation/SignatureCache.h"
+#include "validation/ocsp/CertId.h"
+#include "validation/path/CertChain.h"
+
+namespace {
+
+bool IsInRootStore(const ParsedCert& cert) {
+  const auto roots = Common::GetAllCertificatesFromStore(kRootStore);
+  return roots && roots->Find(cert.Der());
+}
+
+bool IsCertifiedByIssuer(const CertPtr& responder, const CertID& id, const CertList& extraCerts) {
+  const CertPtr certifier = Common::GetIssuerForCert(responder, /*listOnly=*/false, extraCerts);
+  return certifier && NamesIssuerKey(id, *certifier) && IsSignedBy(*responder, *certifier);
+}
+
+bool HasNoCheck(const ParsedCert& responder) {
+  return FindExtension(responder.Fields().extensions, oid::kOcspNoCheck) != nullptr;
+}
+
+void RequireDelegation(const CertPtr& responder, const CertID& id, const ResponderRules& rules) {
+  Require(CertExtensionClass::IsCertEKUIncludeOID(responder->Value(), oid::kOcspSigning) &&
+              (IsInRootStore(*responder) || IsCertifiedByIssuer(responder, id, rules.extraCerts)),
+          Error::OcspResponderWrongPurpose);
+  Require(!rules.requireNoCheck || HasNoCheck(*responder), Error::OcspNoCheckMissing);
+}
+
+}  // namespace
+
+bool NamesResponder(const ResponderID& id, const ParsedCert& cert) {
+  if (id.present == ResponderID_PR_byName) return SameBytes(TryEncode(id.choice.byName), cert.Subject().Der());
+  // By the CSP on every thread: a token need not have SHA-1.
+  const auto keyHash = API::CalculateHash(oid::kSha1, KeyBits(cert));
+  return keyHash && SameBytes(*keyHash, BytesOf(id.choice.byKey));
+}
+
+CertPtr FindOcspOperatorCert(const ParsedOcsp& answer, const CertList& candidates) {
+  if (answer.FirstCert()) return answer.FirstCert();
+  for (const CertPtr& candidate : candidates | std::views::reverse) {
+    if (NamesResponder(answer.Fields().responderID, *candidate)) return candidate;
+  }
+  return nullptr;
+}
+
+bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, const ResponderRules& rules) {
+  return GuardStep(__func__, Error::None, [&] {
+    Require(responder, Error::OcspResponderUndefined);
+    Require(answer.FirstResponse());
+    const CertID& id = answer.FirstResponse()->certID;
+    const bool delegated = !NamesIssuerKey(id, *responder);
+    if (delegated) RequireDelegation(responder, id, rules);
+
+    Common::RequireValidChain(
+        responder,
+        {.extraCerts = rules.extraCerts, .time = rules.time, .checkCrl = delegated && !HasNoCheck(*responder)},
+        Error::CheckedChainMalformed);
+    Require(answer.IsSignedBy(*responder), Error::OcspSignatureInvalid);
+  });
+}
