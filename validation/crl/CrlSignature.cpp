@@ -26,9 +26,8 @@ CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts, std::op
 }
 
 bool AllowsCrlSigning(const ParsedCert& cert) {
-  constexpr uint32_t kCrlSign = 0x02;
   const KeyUsage* usage = cert.Extensions() ? cert.Extensions()->keyUsage : nullptr;
-  return !usage || (usage->bits & kCrlSign) != 0;
+  return !usage || (usage->bits & ZORV_KEY_USAGE_CRL_SIGN) != 0;
 }
 
 bool IsSameAnchor(const ParsedCert& a, const ParsedCert& b) {

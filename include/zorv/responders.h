@@ -1,0 +1,82 @@
+/* The server side of PKI protocols. Requests and answers travel by the caller's own transport, and no state is
+ * kept between calls. */
+#ifndef ZORV_RESPONDERS_H
+#define ZORV_RESPONDERS_H
+
+#include "ocsp.h"
+#include "types.h"
+
+/* ---- OCSP (RFC 6960): parse the request, decide each status yourself, and create the answer ---- */
+
+/* A CertID. */
+typedef struct OcspCertIdInfo {
+  uint8_t* serial; /* the content octets of the INTEGER */
+  uint32_t serialLen;
+  char* hashOid;
+  uint8_t* issuerNameHash;
+  uint32_t issuerNameHashLen;
+  uint8_t* issuerKeyHash;
+  uint32_t issuerKeyHashLen;
+} OcspCertIdInfo;
+
+/* All zero for a signed request that carries no certificate. */
+typedef struct VerifySignedOcspRequestInfo {
+  uint32_t valid;   /* 1 when the key of this certificate signed the request; trusting it is up to the caller */
+  uint8_t* certDer; /* the first certificate that the request carries */
+  uint32_t certLen;
+} VerifySignedOcspRequestInfo;
+
+/* Released, with all it points to, by FreeOcspRequestInfo. */
+typedef struct OcspRequestInfoStruct {
+  OcspCertIdInfo** entries; /* in the request's order */
+  uint32_t count;
+  VerifySignedOcspRequestInfo* signInfo; /* null for an unsigned request */
+} OcspRequestInfoStruct;
+
+/* How CertIDs name a CA. Released, with all it points to, by FreeCertReferenceInfo. */
+typedef struct CertReferenceInfo {
+  uint8_t* issuerNameHash;
+  uint32_t issuerNameHashLen;
+  uint8_t* issuerKeyHash;
+  uint32_t issuerKeyHashLen;
+} CertReferenceInfo;
+
+typedef struct OcspResponderInfo {
+  const uint8_t* certDer;
+  uint32_t certLen;
+  const wchar_t* pin; /* of the certificate's key; may be null */
+} OcspResponderInfo;
+
+typedef struct OcspCertStatusEntry {
+  OcspCertIdInfo* certId; /* usually an entry of the request; the serial number must not be empty */
+  OcspCertStatus* status; /* ZORV_OCSP_REVOKED needs its revokedInfo */
+} OcspCertStatusEntry;
+
+typedef struct OcspCertStatusList {
+  uint32_t count;
+  OcspCertStatusEntry** entries; /* a null entry is skipped */
+} OcspCertStatusList;
+
+/* Reads a DER request. A result of 1 does not say that its signature is valid: see `signInfo`. The requestor's
+ * name and all extensions, a nonce included, are not reported. On failure *info is null. */
+ZORV_API int ParseOcspRequest(const uint8_t* data, uint32_t dataLen, OcspRequestInfoStruct** info);
+
+/* Hashes the subject and the key of a CA's DER certificate, for comparing with the CertIDs that use `hashOid`.
+ * On failure *reference is null. */
+ZORV_API int GetCertReference(const uint8_t* certDer, uint32_t certLen, const char* hashOid,
+                              CertReferenceInfo** reference);
+
+/* Both release the record and clear the caller's pointer. */
+ZORV_API void FreeOcspRequestInfo(OcspRequestInfoStruct** info);
+ZORV_API void FreeCertReferenceInfo(CertReferenceInfo** reference);
+
+/* Writes a DER OCSPResponse. With `responseStatus` 0 it has one single response for each entry, dated now and
+ * without nextUpdate or a nonce, is signed by the responder and carries its certificate; with any other it has
+ * only that status. `responder` and `statuses` are needed either way.
+ *
+ * When that answer cannot be made, the result is 0 and *out is an internalError answer, to be sent and released
+ * like any other. The reasons are then in the trace log only, not in the error record. */
+ZORV_API int CreateOcspResponse(int32_t responseStatus, const OcspResponderInfo* responder,
+                                const OcspCertStatusList* statuses, uint8_t** out, uint32_t* outLen);
+
+#endif
