@@ -19,6 +19,7 @@
 #include "zorv/qualified.h"
 #include "zorv/responders.h"
 #include "zorv/runtime.h"
+#include "zorv/signing.h"
 #include "zorv/slots.h"
 #include "zorv/stores.h"
 #include "zorv/types.h"
