@@ -11,6 +11,7 @@
 #include "zorv/certificates.h"
 #include "zorv/chains.h"
 #include "zorv/crl.h"
+#include "zorv/encryption.h"
 #include "zorv/extensions.h"
 #include "zorv/issuance.h"
 #include "zorv/names.h"
@@ -22,6 +23,7 @@
 #include "zorv/signing.h"
 #include "zorv/slots.h"
 #include "zorv/stores.h"
+#include "zorv/timestamps.h"
 #include "zorv/types.h"
 
 #endif
