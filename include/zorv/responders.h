@@ -1,10 +1,35 @@
-/* The server side of PKI protocols. Requests and answers travel by the caller's own transport, and no state is
- * kept between calls. */
+/* The server side of PKI protocols. Requests and answers travel by the caller's own transport, and no state
+ * is kept between calls. */
 #ifndef ZORV_RESPONDERS_H
 #define ZORV_RESPONDERS_H
 
 #include "ocsp.h"
 #include "types.h"
+
+/* ---- Time stamps (RFC 3161) ---- */
+
+/* What a time-stamping authority decides. The caller owns all of it; it is read only during the call. */
+typedef struct TspServerParams {
+  const char* policyOid; /* for a request that names no policy; null gives "1.2.643.2.2.38.4" */
+  const uint8_t* serial; /* the content octets of the INTEGER, taken unchanged; must not be empty */
+  uint32_t serialLen;
+  FILETIME genTime; /* written in whole seconds */
+  int64_t accuracy; /* in microseconds; 0 for none, never negative */
+  uint32_t hashOidCount;
+  char** hashOids;        /* the hash algorithms that are accepted */
+  const uint8_t* certDer; /* its key signs; verifiers expect a critical timeStamping key purpose */
+  uint32_t certLen;
+  const wchar_t* pin; /* may be null */
+} TspServerParams;
+
+/* Answers a DER request with a DER response, to be sent and released with FreePtrMemory whatever the result:
+ * 1 when it grants a token, 0 when it rejects the request. A rejection has a failure bit and the messages of
+ * its reasons; the error record stays empty. Only when `out` or `outLen` is null is there no response.
+ *
+ * A token repeats the request's policy, whichever it is, and its nonce, and always carries the certificate.
+ * The length of the request's hash is not checked, and keeping serial numbers unique is up to the caller. */
+ZORV_API int CreateTimeStampResp(const uint8_t* request, uint32_t requestLen, const TspServerParams* params,
+                                 uint8_t** out, uint32_t* outLen);
 
 /* ---- OCSP (RFC 6960): parse the request, decide each status yourself, and create the answer ---- */
 
@@ -21,7 +46,7 @@ typedef struct OcspCertIdInfo {
 
 /* All zero for a signed request that carries no certificate. */
 typedef struct VerifySignedOcspRequestInfo {
-  uint32_t valid;   /* 1 when the key of this certificate signed the request; trusting it is up to the caller */
+  uint32_t valid; /* 1 when the key of this certificate signed the request; trusting it is up to the caller */
   uint8_t* certDer; /* the first certificate that the request carries */
   uint32_t certLen;
 } VerifySignedOcspRequestInfo;
@@ -57,12 +82,12 @@ typedef struct OcspCertStatusList {
   OcspCertStatusEntry** entries; /* a null entry is skipped */
 } OcspCertStatusList;
 
-/* Reads a DER request. A result of 1 does not say that its signature is valid: see `signInfo`. The requestor's
- * name and all extensions, a nonce included, are not reported. On failure *info is null. */
+/* Reads a DER request. A result of 1 does not say that its signature is valid: see `signInfo`. The
+ * requestor's name and all extensions, a nonce included, are not reported. On failure *info is null. */
 ZORV_API int ParseOcspRequest(const uint8_t* data, uint32_t dataLen, OcspRequestInfoStruct** info);
 
-/* Hashes the subject and the key of a CA's DER certificate, for comparing with the CertIDs that use `hashOid`.
- * On failure *reference is null. */
+/* Hashes the subject and the key of a CA's DER certificate, for comparing with the CertIDs that use
+ * `hashOid`. On failure *reference is null. */
 ZORV_API int GetCertReference(const uint8_t* certDer, uint32_t certLen, const char* hashOid,
                               CertReferenceInfo** reference);
 
@@ -71,11 +96,11 @@ ZORV_API void FreeOcspRequestInfo(OcspRequestInfoStruct** info);
 ZORV_API void FreeCertReferenceInfo(CertReferenceInfo** reference);
 
 /* Writes a DER OCSPResponse. With `responseStatus` 0 it has one single response for each entry, dated now and
- * without nextUpdate or a nonce, is signed by the responder and carries its certificate; with any other it has
- * only that status. `responder` and `statuses` are needed either way.
+ * without nextUpdate or a nonce, is signed by the responder and carries its certificate; with any other it
+ * has only that status. `responder` and `statuses` are needed either way.
  *
- * When that answer cannot be made, the result is 0 and *out is an internalError answer, to be sent and released
- * like any other. The reasons are then in the trace log only, not in the error record. */
+ * When that answer cannot be made, the result is 0 and *out is an internalError answer, to be sent and
+ * released like any other. The reasons are then in the trace log only, not in the error record. */
 ZORV_API int CreateOcspResponse(int32_t responseStatus, const OcspResponderInfo* responder,
                                 const OcspCertStatusList* statuses, uint8_t** out, uint32_t* outLen);
 
