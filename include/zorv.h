@@ -25,5 +25,6 @@
 #include "zorv/stores.h"
 #include "zorv/timestamps.h"
 #include "zorv/types.h"
+#include "zorv/verification.h"
 
 #endif

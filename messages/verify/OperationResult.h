@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "messages/verify/Evidence.h"
+#include "messages/verify/SignerData.h"
+#include "validation/path/CertChain.h"
+#include "validation/path/ChainRecord.h"
+#include "zorv/qualified.h"
+#include "zorv/verification.h"
+
+/// Neither releases the record itself.
+void FreeResourse(SignInfo& info);
+void FreeResourse(SignTspInfo& info);
+
+/// The outcome for one signer or counter-signer. A signature is good only when SignatureValid() holds and,
+/// after VerifyCertificate, CertificateValid() does too.
+class OperationResult {
+ public:
+  /// `certSignatureOk`: the signature on the signer's certificate verified with its issuer's key.
+  OperationResult(SignerData signer, bool signatureValid, bool certSignatureOk);
+
+  const SignerData& Signer() const { return signer_; }
+  bool SignatureValid() const { return signatureValid_; }
+  bool IsAdvanced() const { return signer_.attrs.IsAdvanced(); }
+
+  /// Computes the certificate verdict anew: from its own proofs for an advanced signature, otherwise online.
+  /// The reasons of a negative verdict go to the error record.
+  void VerifyCertificate();
+  /// For the signer of a time-stamp token: whether the token's proofs for its certificate hold at `moment`.
+  bool VerifyTspAdvansed(FILETIME moment) const;
+
+  // ---- As the last VerifyCertificate left them ----
+
+  bool CertificateValid() const { return verdict_.certificateValid; }
+  bool TimeFromTimeStamp() const { return verdict_.trustedTime.has_value(); }
+  /// The time of a stamp that passed; otherwise the signer's own claim, or 0.
+  FILETIME Time() const { return verdict_.trustedTime.value_or(signer_.signingTime); }
+  CertQualifiedStatus QualifiedStatus() const { return verdict_.qualifiedStatus; }
+  /// What the online check used or, without one, the certificate and revocation values that the signature
+  /// carries. Never a mixture.
+  Evidence GetEvidence() const;
+
+  // ---- Descriptions ----
+
+  /// Leaves the pointers alone for which there is nothing, and all of `info` when it raises.
+  void SetSignInfo(SignInfo& info) const;
+  /// Null without a time stamp.
+  RecordPtr<SignTspInfo> GetSignTspInfo() const;
+  /// The chain of the last verdict; without one it is built now, with the CRL check.
+  RecordPtr<CertificateChain> GetCertChain();
+  /// When the signature can no longer be verified; 0 when that is not known.
+  FILETIME GetDeathTime() const;
+  std::wstring GetSignType() const;
+
+ private:
+  struct Verdict {
+    bool certificateValid = false;
+    std::optional<FILETIME> trustedTime;
+    CertChain chain;
+    std::optional<Evidence> onlineEvidence;
+    CertQualifiedStatus qualifiedStatus;
+
+    Verdict();
+  };
+
+  bool CheckCertValidity();
+
+  SignerData signer_;
+  bool signatureValid_;
+  bool certSignatureOk_;
+  Verdict verdict_;
+};

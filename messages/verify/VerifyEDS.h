@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "messages/cms/SignedMessage.h"
+#include "messages/verify/ContentDigests.h"
+#include "messages/verify/OperationResult.h"
+#include "runtime/files/OutputFile.h"
+
+/// Verifies a SignedData of any size from chunks cut anywhere: an attached message, or a detached signature
+/// and then, in chunks of its own, the content. It judges signature values; certificates are judged later, by
+/// each result. An operation that gives false has recorded why, and every later one gives false too.
+class VerifyEDS {
+ public:
+  /// With `extractContent`, attached content goes to `outputFileName`, which appears once the message is
+  /// complete, or to memory when that is null. For a detached message the name is that of the content file.
+  VerifyEDS(bool extractContent, const wchar_t* outputFileName, bool detached);
+  VerifyEDS(const VerifyEDS&) = delete;
+  VerifyEDS& operator=(const VerifyEDS&) = delete;
+
+  // ---- Before the first chunk ----
+
+  /// Opens the output file; needed only when there is a name.
+  [[nodiscard]] bool InitOutPutParam();
+  /// Hashes the content with this algorithm only; with an empty one, not at all.
+  void SetSpecificHashOid(std::string_view oid) { specificHashOid_ = oid; }
+  /// Names the content file or the signature file, for archive time stamps. Reaches results made later.
+  void SetFileName(const wchar_t* name, bool isDataFile);
+
+  // ---- Feeding ----
+
+  /// A message that is incomplete at a `last` chunk stays so, whatever follows.
+  [[nodiscard]] bool VerifyUpdate(ByteView chunk, bool last);
+  /// The content kept in memory since the last call. It has not been verified.
+  Bytes TakeContent() { return std::exchange(extractedContent_, {}); }
+  void cancelOperation();
+
+  // ---- Ending: these fail, with Error::DecodeFailed, unless the message was complete; no chunk may follow
+  // ----
+
+  /// Makes a result for each signer and counter-signer. True says only that this could be done.
+  [[nodiscard]] bool VerifySignature();
+  /// The same with the content's digests taken from `imprints`; of one algorithm, the first.
+  [[nodiscard]] bool VerifyDetachedSignatureByHashSet(const std::vector<const MessageImprint*>& imprints);
+  /// The digest for SetSpecificHashOid's algorithm; empty when there is none, as when the content never came.
+  /// Raises.
+  Bytes GetParamForAddCoordSign();
+  /// The message without its content. Raises. Chunks of detached content may still follow.
+  const SignedMessage& Message() const;
+
+  // ---- Results ----
+
+  uint32_t ResultCount() const { return static_cast<uint32_t>(results_.size()); }
+  /// In the order of the C interface, where counter-signers come before the signer they hang on: for listing
+  /// them all, never for finding a signer. Raises, without a code, past the end.
+  OperationResult& GetResult(uint32_t n);
+  /// The result of SignerInfo `index` of Message() itself. Raises, without a code, when there is none.
+  OperationResult& GetSignerResult(uint32_t index);
+  /// OperationResult::VerifyTspAdvansed of the first signer.
+  bool VerifyTspAdvansed(FILETIME moment) { return GetSignerResult(0).VerifyTspAdvansed(moment); }
+
+  // ---- In one call ----
+
+  /// Whether the first signer of a detached message verifies, with `cert` in place of the message's
+  /// certificates. Nothing when that could not be checked.
+  static std::optional<bool> VerifyDetachedSign(ByteView message, ByteView content, ByteView cert);
+  /// Writes the content of an attached message, binary or Base64, to a file. Checks no signature.
+  static bool GetDataFromSignFile(const wchar_t* signatureFile, const wchar_t* outputFile);
+
+ private:
+  enum class Stage { Reading, CutShort, Hashed, Verified, Failed };
+
+  template <class Work>
+  bool Step(const char* name, Work&& work);
+  void ReadMessage(ByteView chunk, bool last);
+  void InitVerifyParam(const SignedDataFields& head);
+  void PartDataProcessing(ByteView content);
+  void FinishDigests();
+  void CreateResults();
+
+  const bool extractContent_;
+  const std::optional<std::wstring> outputFileName_;
+  const bool detached_;
+  std::optional<std::string> specificHashOid_;
+  SourceFiles files_;
+
+  Stage stage_ = Stage::Reading;
+  SignedMessageReader reader_;
+  OutputFile outputFile_;
+  Bytes extractedContent_;
+  ContentDigests runningDigests_;
+  DigestValues digestValues_;
+  std::shared_ptr<const SignedMessage> message_;
+  std::vector<OperationResult> results_;
+};
