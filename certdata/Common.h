@@ -225,8 +225,8 @@ class Common {
   /// Follows GetIssuerForCert upwards, without backtracking. Checks nothing.
   static CertPath BuildChain(const CertPtr& cert, const CertList& extra);
   /// The certificate itself, else the first candidate in "ROOT", `list` and "CA" that is valid now, else the
-  /// first candidate at all, else a download; or null. With `listOnly`: itself, or a valid one of `list`.
-  static CertPtr GetIssuerForCert(const CertPtr& cert, bool listOnly = false, const CertList& list = {});
+  /// first candidate at all, else a download; or null.
+  static CertPtr GetIssuerForCert(const CertPtr& cert, const CertList& list = {});
   /// By names and key identifiers only: no signature is checked.
   static bool IsIssuerCertificate(const ParsedCert& cert, const ParsedCert& candidate);
   static bool IsSelfPublished(const ParsedCert& cert);

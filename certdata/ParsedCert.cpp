@@ -35,3 +35,8 @@ const KeyId& ParsedCert::AuthorityKeyId() const {
 const CertExtensions* ParsedCert::Extensions() const {
   return extensions_.Get([&] { return ExtensionsParsing::ParsingExtensions(Fields().extensions); }).get();
 }
+
+const CertExtensions& ParsedCert::ExtensionsOrNone() const {
+  static constexpr CertExtensions kNone{};
+  return Extensions() ? *Extensions() : kNone;
+}

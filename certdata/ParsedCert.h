@@ -37,6 +37,8 @@ class ParsedCert : public SignedObject<ParsedCert, Certificate> {
 
   /// Null for a certificate without an extension list.
   const CertExtensions* Extensions() const;
+  /// The same, with an empty record in place of null.
+  const CertExtensions& ExtensionsOrNone() const;
 
  private:
   Lazy<ParsedName> subject_;

@@ -8,6 +8,7 @@
 #ifndef ZORV_H
 #define ZORV_H
 
+#include "zorv/analysis.h"
 #include "zorv/certificates.h"
 #include "zorv/chains.h"
 #include "zorv/crl.h"

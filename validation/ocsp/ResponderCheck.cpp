@@ -20,7 +20,7 @@ bool IsInRootStore(const ParsedCert& cert) {
 }
 
 bool IsCertifiedByIssuer(const CertPtr& responder, const CertID& id, const CertList& extraCerts) {
-  const CertPtr certifier = Common::GetIssuerForCert(responder, /*listOnly=*/false, extraCerts);
+  const CertPtr certifier = Common::GetIssuerForCert(responder, extraCerts);
   return certifier && NamesIssuerKey(id, *certifier) && IsSignedBy(*responder, *certifier);
 }
 
@@ -38,7 +38,8 @@ void RequireDelegation(const CertPtr& responder, const CertID& id, const Respond
 }  // namespace
 
 bool NamesResponder(const ResponderID& id, const ParsedCert& cert) {
-  if (id.present == ResponderID_PR_byName) return SameBytes(TryEncode(id.choice.byName), cert.Subject().Der());
+  if (id.present == ResponderID_PR_byName)
+    return SameBytes(TryEncode(id.choice.byName), cert.Subject().Der());
   // By the CSP on every thread: a token need not have SHA-1.
   const auto keyHash = API::CalculateHash(oid::kSha1, KeyBits(cert));
   return keyHash && SameBytes(*keyHash, BytesOf(id.choice.byKey));
@@ -60,10 +61,11 @@ bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, cons
     const bool delegated = !NamesIssuerKey(id, *responder);
     if (delegated) RequireDelegation(responder, id, rules);
 
-    Common::RequireValidChain(
-        responder,
-        {.extraCerts = rules.extraCerts, .time = rules.time, .checkCrl = delegated && !HasNoCheck(*responder)},
-        Error::CheckedChainMalformed);
+    Common::RequireValidChain(responder,
+                              {.extraCerts = rules.extraCerts,
+                               .time = rules.time,
+                               .checkCrl = delegated && !HasNoCheck(*responder)},
+                              Error::CheckedChainMalformed);
     Require(answer.IsSignedBy(*responder), Error::OcspSignatureInvalid);
   });
 }

@@ -1,0 +1,66 @@
+#include "validation/SignatureCache.h"
+
+#include <mutex>
+#include <set>
+
+#include "base/ForkLock.h"
+#include "certdata/ParsedCert.h"
+#include "certdata/ParsedCrl.h"
+#include "crypto/facade/BackEnd.h"
+#include "crypto/facade/SignedBytes.h"
+
+namespace {
+
+constexpr size_t kCapacity = 4096;
+
+std::mutex verifiedMutex;
+std::set<Sha256Value> verified;
+[[maybe_unused]] const bool kForkSafe = (HoldAcrossFork<verifiedMutex>(), true);
+
+Sha256Value KeyOf(const Sha256Value& object, const Sha256Value& signer) {
+  Bytes both = ToBytes(object);
+  Append(both, signer);
+  return Sha256(both);
+}
+
+bool IsRemembered(const Sha256Value& key) {
+  const std::lock_guard lock(verifiedMutex);
+  return verified.contains(key);
+}
+
+void Remember(const Sha256Value& key) {
+  const std::lock_guard lock(verifiedMutex);
+  if (verified.size() == kCapacity) verified.clear();
+  verified.insert(key);
+}
+
+/// SetTrustedCSP may have withdrawn the provider that gave a remembered answer.
+bool IsStillOffered(std::string_view signatureOid) {
+  const IsolatedErrors isolated;
+  return Common::DigestInit(signatureOid) != nullptr;
+}
+
+template <class Signed>
+bool Verify(const Signed& object, const ParsedCert& signer) {
+  const std::string algorithm = object.SignatureOid();
+  const auto askBackEnd = [&] {
+    return VerifySignedBytes(signer.PublicKey(), object.Tbs(), {algorithm, object.Signature()});
+  };
+  if (UsesToken()) return askBackEnd();
+
+  const Sha256Value key = KeyOf(object.Fingerprint(), signer.Fingerprint());
+  if (IsRemembered(key) && IsStillOffered(algorithm)) return true;
+  if (!askBackEnd()) return false;
+  Remember(key);
+  return true;
+}
+
+}  // namespace
+
+bool IsSignedBy(const ParsedCert& cert, const ParsedCert& signer) {
+  return Verify(cert, signer);
+}
+
+bool IsSignedBy(const ParsedCrl& crl, const ParsedCert& signer) {
+  return Verify(crl, signer);
+}
