@@ -1,0 +1,265 @@
+#include "base/Ticks.h"
+#include "tests/support/Chains.h"
+#include "tests/support/DerEditor.h"
+#include "tests/support/Files.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/Stores.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr auto kDay = 24h;
+
+class Chain : public testing::Test {
+ protected:
+  Chain() { Trust(root_); }
+
+  static TestCert StoredCa(const TestCert& issuer, CertOptions options = {}) {
+    TestCert ca = issuer.IssueCa(std::move(options));
+    InstallCert(L"CA", ca.der);
+    return ca;
+  }
+
+  const TestCert root_ = TestCert::Root({.notBefore = -100 * kDay});
+};
+
+TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
+  const TestCert ca = StoredCa(root_, {.key = KeyKind::GostB});
+  const TestCert good = ca.Issue({.key = KeyKind::GostXchA});
+  const TestCert revoked = ca.Issue();
+  const TestCert onHold = ca.Issue();
+  InstallCrl(root_.Crl());
+  EXPECT_EQ(ChainOf(good.der, {.checkCrl = true}).codes, (Codes{7038, 0, 0}));
+  InstallCrl(ca.Crl({.revoked = {{revoked.serial}, {onHold.serial, "certificateHold"}}}));
+
+  const ChainResult chain = ChainOf(good.der, {.checkCrl = true});
+  EXPECT_THAT(chain.certs, ElementsAre(good.der, ca.der, root_.der));
+  EXPECT_TRUE(ChainOf(revoked.der).valid);
+
+  DerNode tampered = DerNode::Parse(good.der);
+  tampered.At({0, 1}).content.back() ^= 0x40;  // the serial number
+  DerNode badSignature = DerNode::Parse(good.der);
+  badSignature[2].content.back() ^= 1;
+  const TestCert stranger = TestCert::Root();
+  const TestCert strangersExpired = stranger.Issue({.notAfter = -1h});
+  const Bytes orphan = TestCert::Root().Issue().der;
+  InstallCert(L"CA", stranger.der);
+
+  const struct {
+    const char* name;
+    Bytes cert;
+    Codes elements;
+    Codes errors;
+  } cases[] = {
+      {"good", good.der, {0, 0, 0}, {}},
+      {"root", root_.der, {0}, {}},
+      {"revoked", revoked.der, {7006, 0, 0}, {16001}},
+      {"on hold", onHold.der, {7040, 0, 0}, {16001}},
+      {"expired", ca.Issue({.notAfter = -1h}).der, {16101, 0, 0}, {16000}},
+      {"not yet valid", ca.Issue({.notBefore = 1h}).der, {16101, 0, 0}, {16000}},
+      {"tampered", tampered.Encode(), {16100, 0, 0}, {16002}},
+      {"bad signature", badSignature.Encode(), {16100, 0, 0}, {16002}},
+      {"untrusted", stranger.der, {16108}, {16004}},
+      {"expired and untrusted", strangersExpired.der, {16101, 16108}, {16000, 16004}},
+      {"no issuer", orphan, {16006}, {16006}},
+  };
+  for (const auto& [name, cert, elements, errors] : cases) {
+    SCOPED_TRACE(name);
+    const ChainResult result = ChainOf(cert, {.checkCrl = true});
+    EXPECT_EQ(result.valid, errors.empty());
+    EXPECT_EQ(result.codes, elements);
+    EXPECT_EQ(result.errors, MessagesOf(errors));
+    EXPECT_EQ(TakeErrors(), Codes{});
+  }
+}
+
+TEST_F(Chain, ValidityIncludesBothBoundsToTheSecond) {
+  const Bytes der = root_.Issue({.notAfter = kDay}).der;
+  OutRecord<CertificateExtendedInfo, FreeCertExtInfo> info;
+  MustSucceed(GetCertificateExtendedInfo(der.data(), der.size(), &info.pointer));
+  const auto validAt = [&](uint64_t ticks) {
+    OutRecord<CertificateChain, FreeCertChain> chain;
+    const int noCrlInLowByte = 0x100;
+    MustSucceed(GetCertificateChain(der.data(), der.size(), FromTicks(ticks), noCrlInLowByte, nullptr,
+                                    &chain.pointer));
+    return chain->valid;
+  };
+  EXPECT_FALSE(validAt(ToTicks(info->notBefore) - 1));
+  EXPECT_TRUE(validAt(ToTicks(info->notBefore)));
+  EXPECT_TRUE(validAt(ToTicks(info->notAfter) + kTicksPerSecond - 1));
+  EXPECT_FALSE(validAt(ToTicks(info->notAfter) + kTicksPerSecond));
+  EXPECT_FALSE(validAt(0));
+  EXPECT_FALSE(validAt(UINT64_MAX));
+}
+
+TEST_F(Chain, IssuerThatIsValidNowWinsWhateverTheValidationTime) {
+  const TestCert old =
+      StoredCa(root_, {.subject = "/CN=CA", .notBefore = -50 * kDay, .notAfter = -10 * kDay});
+  const Bytes user = old.Issue({.notBefore = -40 * kDay}).der;
+  EXPECT_EQ(ChainOf(user).codes, (Codes{0, 16101, 0}));
+  EXPECT_TRUE(ChainOf(user, {.at = -20 * kDay}).valid);
+
+  StoredCa(root_, {.subject = "/CN=CA"});  // a namesake with another key identifier
+  EXPECT_EQ(ChainOf(user).certs.at(1), old.der);
+
+  const TestCert renewed = StoredCa(root_, {.subject = "/CN=CA", .keyFile = old.keyFile});
+  EXPECT_TRUE(ChainOf(user).valid);
+  EXPECT_THAT(ChainOf(user, {.at = -20 * kDay}).certs, ElementsAre(user, renewed.der, root_.der));
+}
+
+TEST_F(Chain, MissingIssuersAreDownloadedButNeverTrustedForThat) {
+  HttpServer server;
+  const TestCert ca = root_.IssueCa();
+  std::string access = "authorityInfoAccess=OCSP;URI:" + server.Url("/ocsp");
+  for (const std::string& url : {server.Url("/absent"), server.Serve("/junk", SampleBytes(100)),
+                                 server.Serve("/other", root_.der), server.Serve("/ca", ca.der)}) {
+    access += ",caIssuers;URI:" + url;
+  }
+  const Bytes user = ca.Issue({.extensions = access + "\n"}).der;
+  EXPECT_TRUE(ChainOf(user).valid);
+  EXPECT_EQ(server.Requests().size(), 4u);
+
+  InstallCert(L"CA", ca.der);
+  EXPECT_TRUE(ChainOf(user).valid);
+  EXPECT_EQ(server.Requests().size(), 4u);
+
+  const TestCert stranger = TestCert::Root();
+  access = "authorityInfoAccess=caIssuers;URI:" + server.Serve("/stranger", stranger.der);
+  EXPECT_EQ(ChainOf(stranger.Issue({.extensions = access + "\n"}).der).codes, (Codes{0, 16108}));
+}
+
+TEST_F(Chain, AuthoritiesThatCertifyEachOtherAreACycle) {
+  const TestCert seed = TestCert::Root({.subject = "/CN=A"});
+  const TestCert b = StoredCa(seed, {.subject = "/CN=B"});
+  const TestCert a = StoredCa(b, {.subject = "/CN=A", .keyFile = seed.keyFile});
+  const Bytes user = a.Issue().der;
+
+  const ChainResult chain = ChainOf(user);
+  EXPECT_THAT(chain.certs, ElementsAre(user, a.der, b.der));
+  EXPECT_EQ(chain.codes, (Codes{0, 0, 16005}));
+  EXPECT_EQ(chain.errors, MessagesOf({16005}));
+  InstallCrl(a.Crl());
+  InstallCrl(b.Crl());
+  EXPECT_EQ(ChainOf(user, {.checkCrl = true}).codes, (Codes{7038, 7038, 16005}));
+}
+
+// Each authority maps each of four policies to all four, so the tree of RFC 5280 would get 4^31 nodes; and a
+// CRL check that validated each signer anew would take 2^31 steps.
+TEST_F(Chain, LongestPathWithDenseMappingsAndCrlsIsValidAndALongerOneIsCut) {
+  std::string mappings;
+  for (const char from : {'1', '2', '3', '4'}) {
+    for (const char to : {'1', '2', '3', '4'}) mappings += std::string(",1.2.3.") + from + ":1.2.3." + to;
+  }
+  const CertOptions options{.extensions = kCaProfile +
+                                          "certificatePolicies=1.2.3.1,1.2.3.2,1.2.3.3,1.2.3.4\n" +
+                                          "policyMappings=" + mappings.substr(1) + "\n",
+                            .keyFile = root_.keyFile};
+  TestCert last = root_;
+  for (int length = 1; length < 32; ++length) {
+    InstallCrl(last.Crl());
+    last = StoredCa(last, options);
+  }
+  const auto validFor = [&](std::string oid) {
+    char* policySet[] = {oid.data()};
+    const CheckPolicyParam policy{policySet, 1, false, true, false};
+    return ChainOf(last.der, {.checkCrl = true, .policy = &policy}).valid;
+  };
+  EXPECT_TRUE(validFor("1.2.3.2"));
+  EXPECT_FALSE(validFor("1.2.3.5"));
+
+  Codes cut(32);
+  cut.back() = 16006;
+  EXPECT_EQ(ChainOf(last.Issue().der).codes, cut);
+}
+
+TEST_F(Chain, OnlyASelfIssuedAuthorityIsExemptFromConstraints) {
+  const std::string constraints =
+      "basicConstraints=critical,CA:true,pathlen:0\nnameConstraints=critical,permitted;DNS:good.test\n";
+  const TestCert ca = StoredCa(root_, {.subject = "/CN=CA", .extensions = constraints});
+  const std::string evilCa = kCaProfile + "subjectAltName=DNS:evil.test\n";
+
+  const TestCert newKey = StoredCa(ca, {.subject = "/CN=CA", .extensions = evilCa});
+  EXPECT_TRUE(ChainOf(newKey.Issue().der).valid);
+  EXPECT_EQ(ChainOf(newKey.der).codes, (Codes{16111, 0, 0}));
+
+  // Cert_RDN has no field for a postal code.
+  const TestCert lookAlike = StoredCa(ca, {.subject = "/CN=CA/postalCode=1", .extensions = evilCa});
+  EXPECT_EQ(ChainOf(lookAlike.Issue().der).codes, (Codes{0, 0, 16104, 0}));
+  const TestCert namesOnly = StoredCa(
+      root_, {.subject = "/CN=N", .extensions = kCaProfile + "nameConstraints=permitted;DNS:good.test\n"});
+  const TestCert escapee = StoredCa(namesOnly, {.subject = "/CN=N/postalCode=1", .extensions = evilCa});
+  EXPECT_EQ(ChainOf(escapee.Issue().der).codes, (Codes{0, 16111, 0, 0}));
+
+  // A self-issued end certificate does not make up for an authority too many.
+  const TestCert sub = StoredCa(ca, {.subject = "/CN=Sub"});
+  EXPECT_EQ(ChainOf(sub.Issue({.subject = "/CN=Sub"}).der).codes, (Codes{0, 0, 16104, 0}));
+}
+
+TEST_F(Chain, UserPolicySetIsLiteralUnlessItIsAnyPolicyAlone) {
+  const TestCert ca = StoredCa(root_, {.extensions = kCaProfile + "certificatePolicies=2.5.29.32.0\n"});
+  const Bytes withAny = ca.Issue({.extensions = "certificatePolicies=2.5.29.32.0\n"}).der;
+  const Bytes withOne = ca.Issue({.extensions = "certificatePolicies=1.2.3\n"}).der;
+  char any[] = "2.5.29.32.0";
+  char other[] = "1.2.4";
+  char* policySet[] = {any, other};
+  const auto validFor = [&](ByteView cert, uint32_t count, bool explicitPolicy = true) {
+    const CheckPolicyParam policy{policySet, count, false, explicitPolicy, false};
+    return ChainOf(cert, {.policy = &policy}).valid;
+  };
+  EXPECT_TRUE(validFor(withOne, 1));
+  EXPECT_FALSE(validFor(withOne, 2));
+  EXPECT_TRUE(validFor(withAny, 2));
+  EXPECT_FALSE(validFor(withAny, 0));
+  EXPECT_TRUE(validFor(withAny, 0, /*explicitPolicy=*/false));
+  EXPECT_TRUE(validFor(root_.der, 0));
+}
+
+TEST_F(Chain, EarlierSuccessOutlivesNeitherTrustNorItsProvider) {
+  const Bytes user = root_.Issue().der;
+  ASSERT_TRUE(ChainOf(user).valid);
+
+  const wchar_t* const nobody[] = {L"No such provider"};
+  SetTrustedCSP(nobody, 1);
+  EXPECT_EQ(ChainOf(user).codes, (Codes{16100, 16100}));
+  SetTrustedCSP(nullptr, 0);
+  ASSERT_TRUE(ChainOf(user).valid);
+
+  SetLocalStoreFlag(1);  // empty stores
+  EXPECT_EQ(ChainOf(user).codes, Codes{16006});
+  SetLocalStoreFlag(0);
+}
+
+TEST_F(Chain, BadArgumentsFailAndLeaveTheOutputAlone) {
+  CertificateChain* chain = nullptr;
+  const auto errorsOf = [](const uint8_t* der, int length, const CheckPolicyParam* policy,
+                           CertificateChain** out) {
+    EXPECT_EQ(GetCertificateChain(der, length, {}, 0, policy, out), 0);
+    return TakeErrors();
+  };
+  const uint8_t* der = root_.der.data();
+  const int length = root_.der.size();
+  char* nullEntry[] = {nullptr};
+  const CheckPolicyParam noSet{nullptr, 1, false, false, false};
+  const CheckPolicyParam noEntry{nullEntry, 1, false, false, false};
+  for (const Codes& codes :
+       {errorsOf(nullptr, length, nullptr, &chain), errorsOf(der, 0, nullptr, &chain),
+        errorsOf(der, -1, nullptr, &chain), errorsOf(der, length, nullptr, nullptr),
+        errorsOf(der, length, &noSet, &chain), errorsOf(der, length, &noEntry, &chain)}) {
+    EXPECT_EQ(codes, (Codes{13023, 1006}));
+  }
+  EXPECT_EQ(errorsOf(der, length - 1, nullptr, &chain), (Codes{13023, 15001, 14001}));
+  EXPECT_EQ(chain, nullptr);
+  FreeCertChain(&chain);
+  FreeCertChain(nullptr);
+}
+
+TEST(NameByOid, NamesKnownAlgorithmsAndLeavesTheErrorRecordAlone) {
+  ASSERT_EQ(GetCertificateChain(nullptr, 0, {}, 0, nullptr, nullptr), 0);
+  EXPECT_NE(GetNameByOID("1.2.643.2.2.9"), nullptr);
+  EXPECT_EQ(GetNameByOID("1.2.3.4"), nullptr);
+  EXPECT_EQ(GetNameByOID(nullptr), nullptr);
+  EXPECT_EQ(TakeErrors(), (Codes{13023, 1006}));
+}
+
+}  // namespace
