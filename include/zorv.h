@@ -9,6 +9,7 @@
 #define ZORV_H
 
 #include "zorv/analysis.h"
+#include "zorv/cades.h"
 #include "zorv/certificates.h"
 #include "zorv/chains.h"
 #include "zorv/crl.h"

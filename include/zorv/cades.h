@@ -1,0 +1,61 @@
+/* Advanced signatures (CAdES, RFC 5126): time stamps and proofs that keep a signature verifiable after its
+ * certificates have expired. They are verified as any other, with zorv/verification.h.
+ *
+ * Every hash is made with the signer's own digest algorithm. The certificate of a time-stamp service must
+ * have a path that is valid now, and CRLs that say so. */
+#ifndef ZORV_CADES_H
+#define ZORV_CADES_H
+
+#include "types.h"
+
+/* ---- Upgrading ----
+ * Each takes a binary message, the position of a signer in it and the address of a time-stamp service. It
+ * gives the whole message in DER, which may reorder the signers; release it with FreePtrMemory. The signature
+ * value is not checked. A signer that has archive time stamps is refused. */
+
+/* To CAdES-T: adds a time stamp over the signature value. The signer's certificate is not validated. */
+ZORV_API int AddSignatureTimeStamp(const uint8_t* message, uint32_t messageLen, uint32_t signerIndex,
+                                   const wchar_t* serviceUrl, uint8_t** out, uint32_t* outLen);
+
+/* To CAdES-X Long Type 1: adds a new signature time stamp, the certificates and revocation proofs of the
+ * signer's chain, references to them, and the ES-C time stamp over all that. It replaces the proofs and the
+ * ES-C stamp of an earlier upgrade. Only a signer with an ESS signing-certificate attribute then counts as
+ * advanced.
+ *
+ * A proof is an OCSP answer no older than the signature time stamp, or else a complete CRL. When the clocks
+ * of the services differ, the call waits up to 59 seconds for each certificate and for the ES-C stamp.
+ *
+ * The proofs for the time-stamp service's own chain go into the signature time stamp. */
+ZORV_API int UpgradeSignedToAdvanced(const uint8_t* message, uint32_t messageLen, uint32_t signerIndex,
+                                     const wchar_t* serviceUrl, uint8_t** out, uint32_t* outLen);
+
+/* The same, but those proofs join the signature's own and the stamp stays as it came. */
+ZORV_API int UpgradeSignedToAdvanced13(const uint8_t* message, uint32_t messageLen, uint32_t signerIndex,
+                                       const wchar_t* serviceUrl, uint8_t** out, uint32_t* outLen);
+
+/* ---- Archiving ---- */
+
+/* The caller owns all of it; it is read only during the call. */
+typedef struct ArchiveTsParams {
+  const wchar_t* signatureFile; /* binary */
+  uint32_t signerIndex;
+  /* Overwritten with the content of an attached message, and left for the caller to delete; it must not be
+   * another of these files. Required, though not used, for a detached signature too. */
+  const wchar_t* contentFile;
+  bool detached;
+  const wchar_t* dataFile; /* the content of a detached signature; only read */
+  const wchar_t* serviceUrl;
+  const wchar_t*
+      outputFile; /* appears whole or not at all; may be the signature file, but not the data file */
+} ArchiveTsParams;
+
+/* Verifies an advanced signature, gives its newest time stamp the proofs for that service's chain, and adds
+ * an archive time stamp (version 2) over the content and the whole signer. *expiry is the end of the new
+ * stamp's certificate: archive again before then.
+ *
+ * Checking the result takes the content once more (SetFileNameForATSVerify) and current CRLs for the service
+ * of the newest stamp. Whether the certificate of an earlier stamp's service was itself revoked is not
+ * checked; its issuers are. */
+ZORV_API int TimeStampingForArchiveOfSignature(const ArchiveTsParams* params, FILETIME* expiry);
+
+#endif

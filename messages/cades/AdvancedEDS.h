@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "certdata/Der.h"
+
+/// Where the proofs for the chain of the signature stamp's authority go.
+enum class TsaProofs { InToken, InSignature };
+
+/// Upgrades one signer of a decoded message, in place. Both upgrades record why they fail, and then leave the
+/// message as it was. Neither checks the signature value.
+class AdvancedEDS {
+ public:
+  /// `message` outlives the object.
+  AdvancedEDS(SignedContent& message, std::wstring serviceAddress, uint32_t signerIndex = 0,
+              TsaProofs placement = TsaProofs::InToken)
+      : message_(message),
+        serviceAddress_(std::move(serviceAddress)),
+        signerIndex_(signerIndex),
+        placement_(placement) {}
+
+  /// To CAdES-X Long Type 1. May wait for a service whose clock is behind, up to 59 seconds at a time.
+  [[nodiscard]] bool AdvancedSignature();
+  /// To CAdES-T.
+  [[nodiscard]] bool TimeStampingSignature();
+
+  /// The DER of the whole message. Raises Error::OperationResultUnavailable.
+  Bytes GetAdvancedResult() const;
+
+ private:
+  void SetAdvancedParam();
+
+  SignedContent& message_;
+  const std::wstring serviceAddress_;
+  const uint32_t signerIndex_;
+  const TsaProofs placement_;
+
+  SignerInfo* signer_ = nullptr;
+  CertPtr signerCert_;
+  std::string hashOid_;
+};
