@@ -71,6 +71,7 @@ inline constexpr char kTstInfo[] = "1.2.840.113549.1.9.16.1.4";
 inline constexpr char kContentType[] = "1.2.840.113549.1.9.3";
 inline constexpr char kMessageDigest[] = "1.2.840.113549.1.9.4";
 inline constexpr char kSigningTime[] = "1.2.840.113549.1.9.5";
+inline constexpr char kComment[] = "1.2.7.34.6.3.5";
 inline constexpr char kCounterSignature[] = "1.2.840.113549.1.9.6";
 inline constexpr char kSigningCertificate[] = "1.2.840.113549.1.9.16.2.12";
 inline constexpr char kSigningCertificateV2[] = "1.2.840.113549.1.9.16.2.47";

@@ -41,6 +41,8 @@ class OperationResult {
   /// What the online check used or, without one, the certificate and revocation values that the signature
   /// carries. Never a mixture.
   Evidence GetEvidence() const;
+  /// Candidates for an issuer search: the certificate values, then the chain of the online check.
+  CertList KnownCertificates() const;
 
   // ---- Descriptions ----
 
@@ -60,12 +62,13 @@ class OperationResult {
     std::optional<FILETIME> trustedTime;
     CertChain chain;
     std::optional<Evidence> onlineEvidence;
-    CertQualifiedStatus qualifiedStatus;
-
-    Verdict();
+    CertQualifiedStatus qualifiedStatus = {0, ZORV_ACCREDITATION_UNKNOWN};
   };
 
   bool CheckCertValidity();
+  bool CheckSignatureTimeStamp();
+  bool CheckChainNow(Evidence& evidence);
+  bool CheckSigningCertificate() const;
 
   SignerData signer_;
   bool signatureValid_;

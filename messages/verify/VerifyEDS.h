@@ -77,10 +77,12 @@ class VerifyEDS {
   template <class Work>
   bool Step(const char* name, Work&& work);
   void ReadMessage(ByteView chunk, bool last);
+  void EndMessage();
   void InitVerifyParam(const SignedDataFields& head);
   void PartDataProcessing(ByteView content);
+  void RequireCompleteMessage() const;
   void FinishDigests();
-  void CreateResults();
+  void CreateResults(Error withoutDigest);
 
   const bool extractContent_;
   const std::optional<std::wstring> outputFileName_;

@@ -1,0 +1,82 @@
+#include "messages/verify/AdvancedAttribStruct.h"
+
+#include <ranges>
+
+#include "base/Oids.h"
+#include "messages/cms/Attributes.h"
+#include "messages/timestamp/TspManagment.h"
+
+namespace {
+
+/// Each candidate costs a hash of the references.
+constexpr size_t kMostStampCandidates = 16;
+
+template <class T, class List>
+void ReadMember(AsnObject<T>& member, const List* attrs, std::string_view type) {
+  for (const Attribute* attribute : FindAttributes(attrs, type)) member = DecodeFirstValue<T>(*attribute);
+}
+
+template <class T>
+void AppendTypeAndValues(Bytes& input, std::string_view type, const T& value) {
+  Append(input, ber::WriteElement(ber::kOid, OidContent(type)));
+  Append(input, ber::WriteElement(ber::kSet, EncodeOrFail(value)));
+}
+
+/// A signature that was stamped first and upgraded later has two signature time stamps.
+void ChooseStampUnderEsc(AdvancedAttribStruct& attrs, const SignerInfo& signer) {
+  const auto candidates = FindAttributes(signer.unsignedAttrs, oid::kSignatureTimeStamp);
+  if (candidates.size() < 2 || !attrs.attrEscTimeStamp) return;
+
+  const TspManagment escStamp(*attrs.attrEscTimeStamp);
+  for (const Attribute* candidate : candidates | std::views::take(kMostStampCandidates)) {
+    attrs.attrSignatureTimeStamp = DecodeFirstValue<ContentInfo>(*candidate);
+    if (escStamp.IsStampOver(attrs.EscImprintInput(BytesOf(signer.signature)))) return;
+  }
+}
+
+}  // namespace
+
+AdvancedAttribStruct AdvancedAttribStruct::Of(const SignerInfo& signer) {
+  AdvancedAttribStruct attrs;
+  ReadMember(attrs.attrSigningCertificate, signer.signedAttrs, oid::kSigningCertificate);
+  ReadMember(attrs.attrSigningCertificateV2, signer.signedAttrs, oid::kSigningCertificateV2);
+  ReadMember(attrs.attrSignatureTimeStamp, signer.unsignedAttrs, oid::kSignatureTimeStamp);
+  ReadMember(attrs.attrCertificateRefs, signer.unsignedAttrs, oid::kCertificateRefs);
+  ReadMember(attrs.attrRevocationRefs, signer.unsignedAttrs, oid::kRevocationRefs);
+  ReadMember(attrs.attrCertificateValues, signer.unsignedAttrs, oid::kCertificateValues);
+  ReadMember(attrs.attrRevocationValues, signer.unsignedAttrs, oid::kRevocationValues);
+  ReadMember(attrs.attrEscTimeStamp, signer.unsignedAttrs, oid::kEscTimeStamp);
+  for (const Attribute* archive : FindAttributes(signer.unsignedAttrs, oid::kArchiveTimeStamp)) {
+    for (const auto& value : Items(archive->attrValues))
+      attrs.attrArchiveTimeStamps.push_back(DecodeOrFail<ContentInfo>(BytesOf(value)));
+  }
+  ChooseStampUnderEsc(attrs, signer);
+  return attrs;
+}
+
+bool AdvancedAttribStruct::IsAdvanced() const {
+  return attrSignatureTimeStamp && attrEscTimeStamp && attrCertificateRefs && attrRevocationRefs &&
+         attrCertificateValues && (attrRevocationValues || attrRevocationValuesXades) &&
+         (attrSigningCertificateV2 || attrSigningCertificate);
+}
+
+size_t AdvancedAttribStruct::StampSlotCount() const {
+  size_t count = kFirstArchiveSlot + attrArchiveTimeStamps.size();
+  while (count > 0 && !StampAt(count - 1)) --count;
+  return count;
+}
+
+const ContentInfo* AdvancedAttribStruct::StampAt(size_t slot) const {
+  if (slot == kSignatureStampSlot) return attrSignatureTimeStamp.get();
+  if (slot == kEscStampSlot) return attrEscTimeStamp.get();
+  return attrArchiveTimeStamps.at(slot - kFirstArchiveSlot).get();
+}
+
+Bytes AdvancedAttribStruct::EscImprintInput(ByteView signatureValue) const {
+  if (!attrSignatureTimeStamp || !attrCertificateRefs || !attrRevocationRefs) return {};
+  Bytes input = ToBytes(signatureValue);
+  AppendTypeAndValues(input, oid::kSignatureTimeStamp, *attrSignatureTimeStamp);
+  AppendTypeAndValues(input, oid::kCertificateRefs, *attrCertificateRefs);
+  AppendTypeAndValues(input, oid::kRevocationRefs, *attrRevocationRefs);
+  return input;
+}

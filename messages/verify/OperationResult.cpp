@@ -1,0 +1,81 @@
+// The certificate verdict. OperationResultInfo.cpp has the descriptions.
+#include "messages/verify/OperationResult.h"
+
+#include <utility>
+
+#include "messages/cades/VerifyAdvanced.h"
+#include "messages/cms/SignerCheck.h"
+#include "messages/timestamp/TspManagment.h"
+#include "messages/verify/ChainRevocation.h"
+#include "validation/qualified/CertQualifiedInfo.h"
+
+OperationResult::OperationResult(SignerData signer, bool signatureValid, bool certSignatureOk)
+    : signer_(std::move(signer)), signatureValid_(signatureValid), certSignatureOk_(certSignatureOk) {}
+
+void OperationResult::VerifyCertificate() {
+  const AutoLogger trace(__func__);
+  verdict_ = Verdict();
+  if (!signer_.certificate) return RecordError(Error::PublicKeyCertUndefined);
+  if (!certSignatureOk_) return RecordError(Error::CertSignatureNotVerified);
+
+  verdict_.certificateValid =
+      IsAdvanced() ? VerifyAdvanced(signer_).AdvancedCheckProofs(verdict_.trustedTime, verdict_.chain)
+                   : CheckCertValidity();
+  if (const auto status = QualifiedStatusOf(*signer_.certificate)) verdict_.qualifiedStatus = *status;
+}
+
+bool OperationResult::VerifyTspAdvansed(FILETIME moment) const {
+  if (!signer_.certificate) RecordError(Error::BadSignerCertData);
+  return signer_.certificate && VerifyAdvanced(signer_).AdvancedCheckProofsForTsp(moment);
+}
+
+bool OperationResult::CheckCertValidity() {
+  Evidence& evidence = verdict_.onlineEvidence.emplace();
+  return CheckSignatureTimeStamp() && CheckChainNow(evidence) &&
+         CheckChainRevocation(verdict_.chain, evidence) && CheckSigningCertificate();
+}
+
+bool OperationResult::CheckSignatureTimeStamp() {
+  if (!signer_.attrs.attrSignatureTimeStamp) return true;
+  const TspManagment stamp(*signer_.attrs.attrSignatureTimeStamp);
+  if (!stamp.CheckTspSignature({})) return false;
+  if (!stamp.IsStampOver(signer_.signatureValue)) {
+    RecordError(Error::SignatureStampImprintMismatch);
+    return false;
+  }
+  verdict_.trustedTime = stamp.GetTspTime();
+  return true;
+}
+
+bool OperationResult::CheckChainNow(Evidence& evidence) {
+  verdict_.chain = Common::GetCertificateChain(signer_.certificate, {});
+  for (const CertChainElement& element : verdict_.chain.elements)
+    evidence.certs.push_back(element.certificate);
+  if (verdict_.chain.trustStatus == 0) return true;
+  Common::SetCertChainError(verdict_.chain.trustStatus);
+  RecordError(Error::SignerChainMalformed);
+  return false;
+}
+
+bool OperationResult::CheckSigningCertificate() const {
+  const SigningCertificateV2* v2 = signer_.attrs.attrSigningCertificateV2.get();
+  const SigningCertificate* v1 = signer_.attrs.attrSigningCertificate.get();
+  if ((!v2 && !v1) || CheckSignerCertByCertRefs(*signer_.certificate, v2, v1)) return true;
+  RecordError(Error::SignerCertSubstituted);
+  return false;
+}
+
+Evidence OperationResult::GetEvidence() const {
+  if (verdict_.onlineEvidence) return *verdict_.onlineEvidence;
+  Evidence embedded;
+  embedded.certs = ParseCertificates(signer_.attrs.attrCertificateValues.get());
+  embedded.Add(signer_.attrs.attrRevocationValues.get());
+  return embedded;
+}
+
+CertList OperationResult::KnownCertificates() const {
+  CertList certs = ParseCertificates(signer_.attrs.attrCertificateValues.get());
+  if (const auto& online = verdict_.onlineEvidence)
+    certs.insert(certs.end(), online->certs.begin(), online->certs.end());
+  return certs;
+}

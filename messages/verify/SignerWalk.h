@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "messages/verify/OperationResult.h"
+
+/// Gives the content's digest under an algorithm; null when there is none.
+using DigestLookup = std::function<const Bytes*(const std::string& hashOid)>;
+
+/// Checks the signature value of every signer and counter-signer of `message`. A counter-signer's result
+/// comes before that of the SignerInfo it hangs on. Raises when a SignerInfo cannot be read, when a
+/// counter-signature cannot be checked, and when counter-signatures are nested too deep.
+std::vector<OperationResult> VerifySigners(const std::shared_ptr<const SignedMessage>& message,
+                                           const DigestLookup& contentDigest, const SourceFiles& files);
