@@ -40,7 +40,8 @@ typedef struct CrlRevokedInfo {
  * root. The certificate's validity period and constraints are not checked.
  *
  * *isSelfRoot becomes 1 for a self-issued certificate of "ROOT", else 0. With a decision, *crlInfos receives
- * the CRLs that made it, each complete one followed by its delta; release them as for GetCRLInfosFromStore. */
+ * the CRLs that made it, each complete one followed by its delta; release them as for GetCRLInfosFromStore.
+ */
 ZORV_API int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
                                       CRLInfo*** crlInfos, uint32_t* crlCount);
 

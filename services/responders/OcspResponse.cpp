@@ -64,7 +64,8 @@ Bytes OCSPResponseClass::CreateOcspResp(int32_t responseStatus) const {
 }
 
 Bytes OCSPResponseClass::FillBasicResponse() const {
-  const CertPtr cert = ParsedCert::ParseOrFail(CallerList(responder_.certDer, responder_.certLen), Error::None);
+  const CertPtr cert =
+      ParsedCert::ParseOrFail(CallerList(responder_.certDer, responder_.certLen), Error::None);
   const Bytes data = EncodeOrFail(*FillResponseData(*cert));
   return ber::WriteElement(ber::kSequence, {data, SignResponseData(data, *cert)});
 }

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string TimeText(std::chrono::seconds fromNow, const char* format = "%Y%m%d%H%M%SZ") {
-  const time_t instant = time(nullptr) + fromNow.count();
-  tm fields{};
-  char text[20];
-  return {text, strftime(text, sizeof text, format, gmtime_r(&instant, &fields))};
-}
-
 std::string TextFile(const std::string& text) {
   return ScratchFile(AsBytes(text));
 }
@@ -80,6 +73,13 @@ CertOptions AsCa(CertOptions options) {
 }
 
 }  // namespace
+
+std::string TimeText(std::chrono::seconds fromNow, const char* format) {
+  const time_t instant = time(nullptr) + fromNow.count();
+  tm fields{};
+  char text[20];
+  return {text, strftime(text, sizeof text, format, gmtime_r(&instant, &fields))};
+}
 
 TestCert TestCert::Root(CertOptions options) {
   return Create(AsCa(std::move(options)), nullptr);

@@ -72,6 +72,9 @@ struct TestCert {
   KeyKind key = KeyKind::GostA;
 };
 
+/// In UTC; by default as the text of a GeneralizedTime.
+std::string TimeText(std::chrono::seconds fromNow, const char* format = "%Y%m%d%H%M%SZ");
+
 /// A new PEM file with a private key.
 std::string NewKeyFile(KeyKind kind);
 

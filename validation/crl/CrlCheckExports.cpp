@@ -6,17 +6,18 @@
 
 int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
                              CRLInfo*** crlInfos, uint32_t* crlCount) {
-  return GuardExport(__func__, {.failure = Error::CrlCheckFailed, .failureResult = kRevocationUndecided}, [&] {
-    if (isSelfRoot) *isSelfRoot = 0;
-    Require(cert && certLength != 0 && isSelfRoot && crlInfos && crlCount, Error::BadArgument);
-    const CertPtr target = ParsedCert::ParseOrFail({cert, certLength}, Error::BadTargetCertData);
-    *isSelfRoot = Common::IsCertSelfRoot(*target);
+  return GuardExport(
+      __func__, {.failure = Error::CrlCheckFailed, .failureResult = kRevocationUndecided}, [&] {
+        if (isSelfRoot) *isSelfRoot = 0;
+        Require(cert && certLength != 0 && isSelfRoot && crlInfos && crlCount, Error::BadArgument);
+        const CertPtr target = ParsedCert::ParseOrFail({cert, certLength}, Error::BadTargetCertData);
+        *isSelfRoot = Common::IsCertSelfRoot(*target);
 
-    CrlManagment checker(target);
-    Require(checker.VerifyCertByCrl());
-    HandOutCrlInfos(checker.GetAllCrl(), *crlInfos, *crlCount);
-    return checker.Reason();
-  });
+        CrlManagment checker(target);
+        Require(checker.VerifyCertByCrl());
+        HandOutCrlInfos(checker.GetAllCrl(), *crlInfos, *crlCount);
+        return checker.Reason();
+      });
 }
 
 int GetAndInstallCRLByAddress(const wchar_t* url) {

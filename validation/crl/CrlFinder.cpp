@@ -21,8 +21,7 @@ bool VerifyDeltaScope(const CrlObject& complete, const CrlObject& delta) {
 
 std::set<std::wstring> DeltaAddresses(const ParsedCert& cert, const CrlObject& complete) {
   std::set<std::wstring> addresses = complete.GetDeltaCrlAddress();
-  const CertExtensions* extensions = cert.Extensions();
-  if (extensions && extensions->freshestCrl) addresses.merge(GetUrls(*extensions->freshestCrl));
+  if (const CRLDistrPoints* points = cert.ExtensionsOrNone().freshestCrl) addresses.merge(GetUrls(*points));
   return addresses;
 }
 
@@ -56,9 +55,17 @@ std::vector<CrlPair> CrlFinder::FindCrlsByDistrPoint() {
 
   const auto remote = GetRemoteCrlByPoint();
   if (!remote || remote->IsDeltaCrl()) return {};
-  Keep(*remote);
+  // Installing replaces: an old CRL that is served again must not evict its successor.
+  if (!HasSuccessor(*remote)) Keep(*remote);
   AddCandidate(*remote);
   return PairCandidates();
+}
+
+bool CrlFinder::HasSuccessor(const CrlObject& complete) const {
+  return std::ranges::any_of(candidates_, [&](const CrlObject& crl) {
+    return !crl.IsDeltaCrl() && IsNewerCrl(*crl.GetCertList(), *complete.GetCertList()) &&
+           CheckCRLCorrect(crl);
+  });
 }
 
 std::vector<CrlPair> CrlFinder::PairCandidates() const {
@@ -82,7 +89,8 @@ std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) cons
     return crl.IsDeltaCrl() && VerifyDeltaScope(complete, crl) &&
            IsInSequence(*complete.GetCertList(), *crl.GetCertList()) && CheckCRLCorrect(crl);
   };
-  if (const auto stored = std::ranges::find_if(candidates_, fits); stored != candidates_.end()) return *stored;
+  if (const auto stored = std::ranges::find_if(candidates_, fits); stored != candidates_.end())
+    return *stored;
 
   auto remote = Download(DeltaAddresses(cert_, complete), fits);
   if (remote) Keep(*remote);

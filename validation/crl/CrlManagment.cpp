@@ -13,8 +13,10 @@ namespace {
 CertPtr FindAnchor(const CertPtr& cert) {
   const CertPath path = Common::BuildChain(cert, {});
   const auto brokenLink = std::ranges::adjacent_find(
-      path.certs, [](const CertPtr& issuer, const CertPtr& subject) { return !IsSignedBy(*subject, *issuer); });
-  return path.end == CertPath::End::SelfIssued && brokenLink == path.certs.end() ? path.certs.front() : nullptr;
+      path.certs,
+      [](const CertPtr& issuer, const CertPtr& subject) { return !IsSignedBy(*subject, *issuer); });
+  return path.end == CertPath::End::SelfIssued && brokenLink == path.certs.end() ? path.certs.front()
+                                                                                 : nullptr;
 }
 
 }  // namespace

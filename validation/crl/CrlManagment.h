@@ -14,8 +14,8 @@ inline void FreeResourse(CrlRevokedInfo&) {}
 /// of its own. For CRLs that are kept as proofs, see CrlScope.h and CrlSignature.h.
 class CrlManagment {
  public:
-  /// `anchor` is the root of the certificate's chain, under which the signers of its CRLs must be too. When it
-  /// is null it is looked for, and a certificate whose signatures lead to no root stays undecided.
+  /// `anchor` is the root of the certificate's chain, under which the signers of its CRLs must be too. When
+  /// it is null it is looked for, and a certificate whose signatures lead to no root stays undecided.
   explicit CrlManagment(CertPtr cert, CertPtr anchor = nullptr)
       : CrlManagment(std::move(cert), std::move(anchor), ownSession_) {}
   /// For one of the checks of a path.

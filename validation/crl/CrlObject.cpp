@@ -45,7 +45,8 @@ bool CrlObject::IsIncludeNotInterpretedExts() const {
          std::ranges::any_of(std::span(extensions->notInterpreted, extensions->notInterpretedCount),
                              [&](const NotInterpretedCertExt* extension) {
                                // A number is understood also when it is too long for its record.
-                               return extension->critical && !(extension->oid && HasNumber(*crl_, extension->oid));
+                               return extension->critical &&
+                                      !(extension->oid && HasNumber(*crl_, extension->oid));
                              });
 }
 

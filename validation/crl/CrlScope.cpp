@@ -35,8 +35,8 @@ const Name* CrlIssuerOf(const DistributionPoint& point) {
 }
 
 bool IsCa(const ParsedCert& cert) {
-  const CertExtensions* extensions = cert.Extensions();
-  return extensions && extensions->basicConstraints && extensions->basicConstraints->cA;
+  const BasicConst* constraints = cert.ExtensionsOrNone().basicConstraints;
+  return constraints && constraints->cA;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::vector<CrlPoint> CrlPoint::AllOf(const ParsedCert& cert) {
     points.push_back(CrlPoint(cert));
     return points;
   }
-  const CRLDistrPoints* records = cert.Extensions()->crlDistrPoints;
+  const CRLDistrPoints* records = cert.ExtensionsOrNone().crlDistrPoints;
   if (!records || records->count != Items(*values).size()) return points;
   for (uint32_t i = 0; i < records->count; ++i) {
     points.push_back(CrlPoint(cert, Items(*values)[i], *records->points[i]));

@@ -6,7 +6,8 @@
 
 namespace {
 
-/// Several times what the longest path needs. Signers that vouch for each other could take exponentially many.
+/// Several times what the longest path needs. Signers that vouch for each other could take exponentially
+/// many.
 constexpr size_t kMaxSignerPaths = 128;
 
 }  // namespace
@@ -27,8 +28,8 @@ CertPtr CrlSession::AnchorOfSigner(const CertPtr& signer) {
   ++signerPaths_;
 
   const size_t refusalsBefore = refusals_;
-  const CertChain chain =
-      Common::GetCertificateChain(signer, {.checkCrl = true, .requireCrlSignOnLeaf = true, .crlSession = this});
+  const CertChain chain = Common::GetCertificateChain(
+      signer, {.checkCrl = true, .requireCrlSignOnLeaf = true, .crlSession = this});
   CertPtr anchor = chain.trustStatus == 0 ? chain.Anchor() : nullptr;
   if (refusals_ == refusalsBefore) signerAnchors_.emplace(id, anchor);
   return anchor;

@@ -18,9 +18,9 @@ struct CrlVerdict {
   std::vector<CrlPtr> usedCrls;
 };
 
-/// What the nested checks of one validation share. A CRL counts only if its signer's path is valid, which takes
-/// further CRLs: the session does each piece of that work once, and ends the recursion. It belongs to one
-/// thread and one call, so that trust, time and revocation are never remembered for longer.
+/// What the nested checks of one validation share. A CRL counts only if its signer's path is valid, which
+/// takes further CRLs: the session does each piece of that work once, and ends the recursion. It belongs to
+/// one thread and one call, so that trust, time and revocation are never remembered for longer.
 class CrlSession {
  public:
   /// Whether `signer` may sign CRLs and has a path to `anchor` that is valid now, CRLs included. False for a

@@ -26,7 +26,7 @@ CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts, std::op
 }
 
 bool AllowsCrlSigning(const ParsedCert& cert) {
-  const KeyUsage* usage = cert.Extensions() ? cert.Extensions()->keyUsage : nullptr;
+  const KeyUsage* usage = cert.ExtensionsOrNone().keyUsage;
   return !usage || (usage->bits & ZORV_KEY_USAGE_CRL_SIGN) != 0;
 }
 

@@ -9,9 +9,10 @@
 /// By name and key identifier only.
 bool IsCertCrlIssuer(const ParsedCert& candidate, const ParsedCrl& crl);
 
-/// The certificates of `extraCerts`, "CA" and "ROOT", in that order, that pass IsCertCrlIssuer and are valid at
-/// `time` (without one: now). No signature is checked.
-CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts = {}, std::optional<FILETIME> time = {});
+/// The certificates of `extraCerts`, "CA" and "ROOT", in that order, that pass IsCertCrlIssuer and are valid
+/// at `time` (without one: now). No signature is checked.
+CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts = {},
+                       std::optional<FILETIME> time = {});
 
 /// True also without a key usage extension.
 bool AllowsCrlSigning(const ParsedCert& cert);

@@ -6,7 +6,8 @@ namespace {
 
 OcspManagment Exchange(const uint8_t* cert, uint32_t certLength, OcspOptions options = {}) {
   Require(cert && certLength != 0, Error::BadArgument);
-  OcspManagment client(ParsedCert::ParseOrFail({cert, certLength}, Error::BadTargetCertData), std::move(options));
+  OcspManagment client(ParsedCert::ParseOrFail({cert, certLength}, Error::BadTargetCertData),
+                       std::move(options));
   Require(client.VerifyCertByOcsp());
   return client;
 }

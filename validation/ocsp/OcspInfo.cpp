@@ -40,6 +40,7 @@ RecordPtr<OCSPInfo> FormatOCSPInfoStruct(const ParsedOcsp& answer) {
     HandOut(BytesOf(first->certID.serialNumber), info->serial, info->serialLength);
     info->certStatus = FormateOCSPCertStatus(answer).release();
   }
-  if (answer.FirstCert()) HandOut(answer.FirstCert()->Der(), info->responderCertDer, info->responderCertDerLength);
+  if (answer.FirstCert())
+    HandOut(answer.FirstCert()->Der(), info->responderCertDer, info->responderCertDerLength);
   return info;
 }

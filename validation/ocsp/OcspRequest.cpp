@@ -28,7 +28,8 @@ const char* RegisteredHashOf(const std::string& signatureOid) {
 
 const char* ChooseHashOid(const ParsedCert& cert) {
   const char* oid = RegisteredHashOf(cert.SignatureOid());
-  if (!oid && UsesToken()) oid = Common::GetAvailableCryptoprovAlgByCertOpenKey(cert.PublicKey(), ALG_CLASS_HASH);
+  if (!oid && UsesToken())
+    oid = Common::GetAvailableCryptoprovAlgByCertOpenKey(cert.PublicKey(), ALG_CLASS_HASH);
   Require(oid, Error::NoSuitableHashAlgorithm);
   return oid;
 }
@@ -37,7 +38,8 @@ const char* ChooseHashOid(const ParsedCert& cert) {
 Bytes SignTbsRequest(ByteView tbs, const ParsedCert& requestor) {
   const auto signature = SignBytes(requestor.PublicKey(), /*pin=*/nullptr, tbs);
   Require(signature);
-  const Bytes fields = WriteSignatureFields(*MakeAlgorithm(signature->algorithmOid), signature->value, requestor);
+  const Bytes fields =
+      WriteSignatureFields(*MakeAlgorithm(signature->algorithmOid), signature->value, requestor);
   return ber::WriteElement(ber::Context(0), ber::WriteElement(ber::kSequence, fields));
 }
 
@@ -57,7 +59,8 @@ Bytes CreateOcspRequest(const CertID& id, const CertPtr& requestor) {
   CopyInto(AppendNew(fields->requestList).reqCert, id);
   if (!requestor) return ber::WriteElement(ber::kSequence, EncodeOrFail(*fields));
 
-  SetGeneralName(Ensure(fields->requestorName), GeneralName_PR_uniformResourceIdentifier, AsBytes(ocspReqName));
+  SetGeneralName(Ensure(fields->requestorName), GeneralName_PR_uniformResourceIdentifier,
+                 AsBytes(ocspReqName));
   const Bytes tbs = EncodeOrFail(*fields);
   return ber::WriteElement(ber::kSequence, {tbs, SignTbsRequest(tbs, *requestor)});
 }

@@ -2,7 +2,8 @@
 
 #include "certdata/Der.h"
 
-Bytes WriteSignatureFields(const AlgorithmIdentifier& algorithm, ByteView signature, const ParsedCert& signer) {
+Bytes WriteSignatureFields(const AlgorithmIdentifier& algorithm, ByteView signature,
+                           const ParsedCert& signer) {
   constexpr uint8_t kNoUnusedBits[] = {0};
   Bytes fields = EncodeOrFail(algorithm);
   Append(fields, ber::WriteElement(ber::kBitString, {kNoUnusedBits, signature}));

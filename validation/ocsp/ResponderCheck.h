@@ -21,7 +21,8 @@ struct ResponderRules {
   bool requireNoCheck = false;
 };
 
-/// Whether `responder` signed the answer, has a valid path, and may speak for the issuer that the first CertID
-/// names (RFC 6960 4.2.2.2): it is that issuer or else, with the OCSP-signing purpose, is certified by it or is
-/// in "ROOT". Records why not. Neither the answer's dates nor which certificate it is about are checked.
+/// Whether `responder` signed the answer, has a valid path, and may speak for the issuer that the first
+/// CertID names (RFC 6960 4.2.2.2): it is that issuer or else, with the OCSP-signing purpose, is certified by
+/// it or is in "ROOT". Records why not. Neither the answer's dates nor which certificate it is about are
+/// checked.
 bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, const ResponderRules& rules);

@@ -1,0 +1,131 @@
+#include "tests/support/LdapServer.h"
+#include "tests/validation/Revocation.h"
+
+namespace {
+
+using Crls = std::vector<Bytes>;
+
+class CrlChecking : public testing::Test {
+ protected:
+  TestCert UserWith(const std::string& lines) const {
+    return root.Issue({.extensions = kUserProfile + lines});
+  }
+
+  const TestCert root = TrustedRoot();
+  HttpServer server;
+};
+
+TEST_F(CrlChecking, DownloadsOnceAndThenDecidesFromTheStore) {
+  const std::string points =
+      "crlDistributionPoints=URI:" + server.Url("/missing") + ",URI:" + server.Url("/crl") + "\n";
+  const TestCert good = UserWith(points);
+  const TestCert revoked = UserWith(points);
+  const TestCert held = UserWith(points);
+  const Bytes crl = root.Crl({.revoked = {{revoked.serial}, {held.serial, "certificateHold"}}});
+  InstallCrl(root.Crl({.thisUpdate = -2h, .nextUpdate = -1h}));
+  server.Serve("/crl", OpenSsl({"crl -inform DER -in", crl}));
+
+  const CrlCheck check(good);
+  EXPECT_EQ(check.reason, kGood);
+  EXPECT_EQ(check.crls, Crls{crl});
+  EXPECT_EQ(check.isSelfRoot, 0);
+  EXPECT_EQ(check.errors, Codes{});
+
+  server.Stop();
+  EXPECT_EQ(CrlCheck(revoked).reason, kKeyCompromise);
+  EXPECT_EQ(CrlCheck(held).reason, kOnHold);
+  EXPECT_EQ(CrlCheck(root).reason, kGood);
+  EXPECT_EQ(CrlCheck(root).isSelfRoot, 1);
+}
+
+TEST_F(CrlChecking, FetchesOverLdapAlsoWhenItMayNotStore) {
+  LdapServer ldap;
+  const std::string url = ldap.PublishCrl("root", root.Crl({.revoked = {{"77"}}}));
+  const TestCert user = root.Issue({.extensions = CrlAt("LDAP" + url.substr(4)), .serial = "77"});
+  InhibitCachingCRL(true);
+  EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
+  InhibitCachingCRL(false);
+  EXPECT_EQ(StoredCrls(), Crls{});
+}
+
+TEST_F(CrlChecking, ADeltaOverridesItsBaseAndCannotBeDoneWithout) {
+  const TestCert released = UserWith("");
+  const TestCert revoked = UserWith("");
+  const Bytes base = root.Crl({.revoked = {{released.serial, "certificateHold"}},
+                               .extensions = "freshestCRL=URI:" + server.Url("/delta") + "\n"});
+  InstallCrl(base);
+  EXPECT_EQ(CrlCheck(released).reason, kUndecided);
+
+  const Bytes delta = root.Crl({.revoked = {{released.serial, "removeFromCRL"}, {revoked.serial}},
+                                .number = 2,
+                                .extensions = DeltaOn(1)});
+  server.Serve("/delta", delta);
+  const CrlCheck check(released);
+  EXPECT_EQ(check.reason, kGood);
+  EXPECT_EQ(check.crls, (Crls{base, delta}));
+  server.Stop();
+  EXPECT_EQ(CrlCheck(revoked).reason, kKeyCompromise);
+}
+
+TEST_F(CrlChecking, AReplayedCrlNeitherDecidesNorEvictsANewerOne) {
+  const TestCert user =
+      UserWith(CrlAt(server.Serve("/crl", root.Crl({.thisUpdate = -1h, .extensions = ""}))));
+  const Bytes newer =
+      root.Crl({.revoked = {{user.serial}}, .extensions = "freshestCRL=URI:" + server.Url("/none") + "\n"});
+  InstallCrl(newer);
+  EXPECT_EQ(CrlCheck(user).reason, kUndecided);
+  EXPECT_EQ(StoredCrls(), Crls{newer});
+}
+
+TEST_F(CrlChecking, NumbersOfTwentyOctetsAreCompared) {
+  const TestCert user = UserWith("");
+  const auto number = [](const std::string& last) { return "0214" + std::string(38, '1') + last; };
+  const auto install = [&](const std::string& last, const CrlOptions& options) {
+    DerNode crl = DerNode::Parse(root.Crl(options));
+    crl.WithOid("2.5.29.20")[-1].content = FromHex(number(last));
+    InstallCrl(SignedAgain(crl, root));
+  };
+  install("05", {.extensions = "freshestCRL=URI:" + server.Url("/none") + "\n"});
+  install("07", {.extensions = "2.5.29.27=critical,DER:" + number("06") + "\n"});
+  EXPECT_EQ(CrlCheck(user).reason, kUndecided);
+  install("06", {.revoked = {{user.serial}}, .extensions = "2.5.29.27=critical,DER:" + number("05") + "\n"});
+  EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
+}
+
+TEST_F(CrlChecking, TheSignatureCoversTheBytesAsTheyCame) {
+  DerNode crl = DerNode::Parse(root.Crl());
+  crl[0][1].SetIndefinite(true, 0);
+  const TestCert user = UserWith(CrlAt(server.Serve("/crl", crl.Encode())));
+  EXPECT_EQ(CrlCheck(user).reason, kUndecided);
+  server.Serve("/crl", SignedAgain(crl, root));
+  EXPECT_EQ(CrlCheck(user).reason, kGood);
+}
+
+TEST_F(CrlChecking, FailuresHaveTheirCodes) {
+  EXPECT_EQ(CrlCheck(UserWith("")).errors, Codes{7021});
+  EXPECT_EQ(CrlCheck(TestCert{.der = SampleBytes(40)}).errors, (Codes{7021, 15001, 14001}));
+  EXPECT_EQ(CheckCertRevokeByCRL(root.der.data(), root.der.size(), nullptr, nullptr, nullptr), kUndecided);
+  EXPECT_EQ(TakeErrors(), (Codes{7021, 1006}));
+}
+
+TEST_F(CrlChecking, InstallsFromAnAddress) {
+  const auto errorsOf = [](const std::string& url) {
+    const int result = GetAndInstallCRLByAddress(Wide(url).c_str());
+    const Codes errors = TakeErrors();
+    EXPECT_EQ(result == 1, errors.empty());
+    return errors;
+  };
+  const Bytes crl = root.Crl();
+  const std::string url = server.Serve("/crl", crl);
+  EXPECT_EQ(errorsOf(server.Url("/missing")), Codes{7002});
+  EXPECT_EQ(errorsOf(server.Serve("/cert", root.der)), (Codes{7002, 14001}));
+  InhibitCachingCRL(true);
+  EXPECT_EQ(errorsOf(url), Codes{7011});
+  InhibitCachingCRL(false);
+  EXPECT_EQ(errorsOf(url), Codes{});
+  EXPECT_EQ(StoredCrls(), Crls{crl});
+  EXPECT_EQ(GetAndInstallCRLByAddress(nullptr), 0);
+  EXPECT_EQ(TakeErrors(), Codes{1006});
+}
+
+}  // namespace
