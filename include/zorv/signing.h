@@ -2,7 +2,7 @@
  *
  * A signer is named by the DER of a certificate; its private key is looked for on the calling thread's back
  * end. No function here validates a certificate, or checks the signatures that a message already has.
- * A signer index is a position in the DER order of a message's signerInfos. */
+ * A signer index is a position in a message's signerInfos, which are always written in DER order. */
 #ifndef ZORV_SIGNING_H
 #define ZORV_SIGNING_H
 
@@ -96,10 +96,10 @@ ZORV_API int CounterSigned(uint32_t index, bool fullAdvanced, const wchar_t* ser
 
 /* ---- Co-signing with a key that is elsewhere ---- */
 
-/* Reads a binary signature file and gives the digest that the owner of `certDer` is to sign, as with SignHash;
- * release it with FreePtrMemory. When `detached`, `dataFileName` is the content and is only read. Otherwise it
- * is a scratch file, which is overwritten with the content and deleted when the operation ends. Replaces an
- * operation that the thread has open. */
+/* Reads a binary signature file and gives the digest that the owner of `certDer` is to sign, as with
+ * SignHash; release it with FreePtrMemory. When `detached`, `dataFileName` is the content and is only read.
+ * Otherwise it is a scratch file, which is overwritten with the content and deleted when the operation ends.
+ * Replaces an operation that the thread has open. */
 ZORV_API int InitAddSignByHash(const wchar_t* signatureFileName, bool detached, const wchar_t* dataFileName,
                                const uint8_t* certDer, uint32_t certLen, uint8_t** hash, uint32_t* hashLen);
 

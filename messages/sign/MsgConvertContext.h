@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "asn1/AsnObject.h"
+#include "runtime/files/OutputFile.h"
 #include "runtime/files/Zorv_file.h"
 
 /// Writes a SignedData as a stream: a header with indefinite lengths, one OCTET STRING segment for each chunk
@@ -17,8 +18,8 @@ class MsgConvertContext {
  public:
   /// Writes to this file, which the header creates or truncates; with null, to memory.
   explicit MsgConvertContext(const wchar_t* outputFileName);
-  /// Writes to `output`, which fails by raising.
-  explicit MsgConvertContext(ByteSink output);
+  /// Writes to `output`, which the caller opens and commits.
+  explicit MsgConvertContext(OutputFile& output);
 
   /// Writes the header of a new signature over id-data.
   [[nodiscard]] bool InitConvertParam(std::string_view hashOid, bool detached);
@@ -44,6 +45,7 @@ class MsgConvertContext {
   /// What the message needs next.
   enum class Stage { Header, Content, Signers, Nothing };
 
+  bool OpenOutput();
   bool Emit(std::initializer_list<ByteView> parts, Stage next);
   bool Write(ByteView bytes);
 
@@ -51,6 +53,6 @@ class MsgConvertContext {
   AsnObject<SignedContent> signedContent_;
   std::optional<std::wstring> outputFileName_;
   Zorv_file outputFile_;
-  ByteSink output_;
+  OutputFile* output_ = nullptr;
   Bytes memoryResult_;
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "runtime/Console.h"
@@ -81,7 +82,8 @@ std::optional<int64_t> Zorv_file::getFileSize() {
 
 bool Zorv_file::remove(const wchar_t* path) {
   const std::string name = NativePath(path);
-  if (name.empty()) return false;
+  std::error_code absent;
+  if (name.empty() || std::filesystem::is_other(name, absent)) return false;
   PrintLine("try delete " + name);
   return std::remove(name.c_str()) == 0;
 }

@@ -36,7 +36,8 @@ class Zorv_file {
   /// Leaves the position at the start.
   std::optional<int64_t> getFileSize();
 
-  /// Announces the deletion on standard output. False for a null or empty path.
+  /// Announces the deletion on standard output. False for a null or empty path, and for a device or a pipe,
+  /// which may have served as an output.
   static bool remove(const wchar_t* path);
 
  private:
