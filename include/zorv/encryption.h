@@ -5,8 +5,8 @@
  * A thread runs one encryption and one decryption at a time, and ends them before it ends itself. Any failure
  * ends the operation, and the receivers have to be added again.
  *
- * An output file appears, or replaces an earlier one, only when the last update has succeeded. Until then the
- * bytes lie in a temporary file beside it, which a failure or a cancel call removes.
+ * The opening call creates or empties an output file, so it must not be the file that is being read. When the
+ * operation fails, or is replaced, before its last chunk has succeeded, that file is deleted.
  *
  * An out buffer is released with FreePtrMemory. When there is no byte to hand out, the buffer and its length
  * are left as they were, so clear them before each call. An update's `data` may be null when `length` is 0.
@@ -43,7 +43,8 @@ ZORV_API void CancelEncryptOperation(void);
 
 /* ---- Decryption ----
  * The key is that of the first recipient, named by issuer and serial number, whose certificate is in the
- * store "MY" and whose private key opens the message. */
+ * store "MY" and whose private key opens the message. It is searched for once, when the recipients have
+ * arrived. */
 
 /* Decrypts a whole envelope with a key that needs no PIN, and gives the DER certificate of that key. A
  * streamed decryption of the thread is left alone. */
@@ -65,7 +66,8 @@ ZORV_API int DecodeMessageUpdate(const uint8_t* data, uint32_t length, bool last
 ZORV_API int DecodeMessageUpdateReturnData(const uint8_t* data, uint32_t length, bool last, uint8_t** output,
                                            uint32_t* outputLength);
 
-/* Gives the DER certificate whose key decrypted, and ends the operation whatever the result. */
+/* Gives the DER certificate whose key decrypted, and ends the operation whatever the result. Before the last
+ * chunk, a result of 1 does not say that the content is whole. */
 ZORV_API int GetDecodedCert(uint8_t** cert, uint32_t* certLength);
 
 /* Ends the thread's decryption and deletes its output file, also one that is already complete. */

@@ -69,10 +69,10 @@ class TspManagment {
   RecordPtr<TspInfoStruct> SetTspInfoStruct(const char* attrOid) const;
 
   /// Describes a response and checks its token. Raises when either cannot be read.
-  static RecordPtr<ParseTspResponseInfo> ParseTspResponse(ByteView response);
+  static RecordPtr<ParseTspResponseInfo> ParseTspResponse(ByteView der);
 
  private:
-  CertPtr FindTSOperatorCert() const;
+  void Load(const ContentInfo& token);
   bool IsSignedByTsa() const;
 
   Bytes der_;

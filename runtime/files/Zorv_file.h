@@ -15,6 +15,8 @@ class Zorv_file {
   /// `mode` is that of fopen. False for a null or empty path.
   bool open(const wchar_t* path, const char* mode);
   bool isOpen() const { return stream_ != nullptr; }
+  /// For a written file: some file systems report a failed write only now.
+  [[nodiscard]] bool close() { return std::fclose(stream_.release()) == 0; }
 
   /// `count` bytes; fewer only at the end of the file.
   std::optional<Bytes> read(size_t count);

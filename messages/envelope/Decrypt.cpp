@@ -1,0 +1,76 @@
+#include "messages/envelope/Decrypt.h"
+
+#include <algorithm>
+
+#include "crypto/stores/StoreList.h"
+
+namespace {
+
+CertPtr FindRecipientCert(const CertInStore& store, const KeyTransRecipientInfo* recipient) {
+  if (!recipient || recipient->rid.present != RecipientIdentifier_PR_issuerAndSerialNumber) return nullptr;
+  const auto found = std::ranges::find_if(store.items, [&](const CertPtr& cert) {
+    return cert->Is(recipient->rid.choice.issuerAndSerialNumber);
+  });
+  return found == store.items.end() ? nullptr : *found;
+}
+
+std::map<uint32_t, CertPtr> MatchRecipients(const EnvelopeReader& reader) {
+  std::map<uint32_t, CertPtr> matches;
+  const auto store = Common::GetAllCertificatesFromStore(kMyStore);
+  for (uint32_t index = 0; store && index < Items(reader.Recipients()).size(); ++index) {
+    if (CertPtr cert = FindRecipientCert(*store, reader.KeyTransRecipient(index))) matches[index] = cert;
+  }
+  return matches;
+}
+
+}  // namespace
+
+void DecryptClass::SetDecryptionParam(const wchar_t* outputPath, const wchar_t* pin) {
+  const AutoLogger trace("DecryptClass::SetDecryptionParam");
+  envelope_.pin = StoredPin(pin);
+  Require(Common::InitDecrypt(envelope_, output_.Buffer()));
+  output_.Open(outputPath);
+}
+
+void DecryptClass::CryptMessageUpdate(ByteView data, bool last) {
+  output_.Produce(data, last, [this](ByteView slice, bool lastSlice) { DecryptSlice(slice, lastSlice); });
+  if (last && chosenIndex_) output_.Finish();
+}
+
+void DecryptClass::DecryptSlice(ByteView slice, bool last) {
+  Require(reader_.Feed(slice), Error::DecodeFailed);
+  Require(!last || reader_.IsComplete());
+  if (IsKeyMissing()) return;
+  Require(Common::DecryptUpdate(envelope_, slice, last));
+  // With the cipher known, the back end can also refuse a key that does not fit it.
+  if (reader_.ContentEncryption()) SearchKeyOnce();
+}
+
+void DecryptClass::SearchKeyOnce() {
+  if (searched_ || !reader_.Recipients()) return;
+  const AutoLogger trace("DecryptClass::FindSecretKey");
+  searched_ = true;
+  // The reasons belong to the call that fails for them, which may be a later one.
+  const IsolatedErrors isolated;
+  candidates_ = MatchRecipients(reader_);
+  RecipientCandidates certificates;
+  for (const auto& [index, cert] : candidates_) certificates[index] = &cert->Value();
+  if (!certificates.empty()) chosenIndex_ = Common::FindSessionKey(envelope_, certificates);
+  searchErrors_ = ErrorRouting::TakeCodes();
+}
+
+bool DecryptClass::findUserCertificate() {
+  SearchKeyOnce();
+  return !candidates_.empty();
+}
+
+bool DecryptClass::FindSecretKey() {
+  SearchKeyOnce();
+  if (IsKeyMissing()) ErrorRouting::AppendCodes(searchErrors_);
+  return chosenIndex_.has_value();
+}
+
+const ParsedCert& DecryptClass::GetDecryptionCert() const {
+  Require(chosenIndex_);
+  return *candidates_.at(*chosenIndex_);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "base/Bytes.h"
+#include "runtime/files/Zorv_file.h"
+
+/// Where an encryption or a decryption puts its result: into a file, or into memory until it is handed out.
+/// A file is deleted with this object unless it has been finished. Failures raise.
+class EnvelopeOutput {
+ public:
+  using Step = std::function<void(ByteView slice, bool last)>;
+
+  EnvelopeOutput() = default;
+  EnvelopeOutput(const EnvelopeOutput&) = delete;
+  EnvelopeOutput& operator=(const EnvelopeOutput&) = delete;
+  ~EnvelopeOutput() { Reset(); }
+
+  /// Creates or empties the file. With a null path the output stays in memory.
+  void Open(const wchar_t* path);
+  bool IsToFile() const { return file_.isOpen(); }
+
+  /// What the back end appends to.
+  Bytes& Buffer() { return buffer_; }
+
+  /// Passes a caller's chunk to `step` in slices, at least one, and writes out what each has produced. So a
+  /// large chunk is never held a second time.
+  void Produce(ByteView chunk, bool last, const Step& step);
+
+  /// Hands out the bytes in memory and forgets them. Without any, the arguments stay as they are.
+  void HandOut(uint8_t*& data, uint32_t& length);
+
+  /// Closes the file, which from now on stays.
+  void Finish();
+  /// Drops the bytes in memory and an unfinished file.
+  void Reset();
+  /// Deletes the file, finished or not.
+  void DeleteFile();
+
+ private:
+  void Flush();
+
+  Bytes buffer_;
+  Zorv_file file_;
+  /// Of a regular file only: a device or a pipe is not ours to delete.
+  std::wstring deletablePath_;
+  bool finished_ = false;
+};

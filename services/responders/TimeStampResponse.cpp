@@ -1,0 +1,110 @@
+#include "services/responders/TimeStampResponse.h"
+
+#include <algorithm>
+#include <source_location>
+#include <span>
+
+#include "base/Oids.h"
+#include "certdata/Der.h"
+#include "certdata/extensions/ExtensionCodec.h"
+#include "messages/sign/SignInMemory.h"
+#include "messages/timestamp/TspProtocol.h"
+#include "runtime/text/Text.h"
+#include "runtime/time/Zorv_time.h"
+
+namespace {
+
+constexpr char kDefaultPolicy[] = "1.2.643.2.2.38.4";
+
+/// Raised for a fault of the request. Any other failure is the system's.
+struct Rejection {
+  e_PKIFailureInfo reason;
+};
+
+void RejectUnless(bool condition, e_PKIFailureInfo reason, Error code,
+                  std::source_location where = std::source_location::current()) {
+  if (condition) return;
+  RecordError(code, where);
+  throw Rejection{reason};
+}
+
+AsnObject<TimeStampReq> DecodeRequest(ByteView der) {
+  RejectUnless(!der.empty(), PKIFailureInfo_badRequest, Error::BadArgument);
+  auto request = TryDecode<TimeStampReq>(der);
+  RejectUnless(static_cast<bool>(request), PKIFailureInfo_badDataFormat, Error::DecodeFailed);
+  return request;
+}
+
+void CheckHashAlgorithm(const TimeStampReq& request, const TspServerParams& params) {
+  const std::string hashOid = OidText(request.messageImprint.hashAlgorithm.algorithm);
+  RejectUnless(!hashOid.empty(), PKIFailureInfo_badAlg, Error::TspUnknownAlgorithm);
+  Require(params.hashOids || params.hashOidCount == 0, Error::BadArgument);
+  const bool accepted = std::ranges::any_of(std::span(params.hashOids, params.hashOidCount),
+                                            [&](const char* oid) { return TextOrEmpty(oid) == hashOid; });
+  RejectUnless(accepted, PKIFailureInfo_badAlg, Error::TspUnsupportedHash);
+}
+
+void CheckReqExtensions(const TimeStampReq& request) {
+  RejectUnless(std::ranges::none_of(Items(request.extensions), IsCritical),
+               PKIFailureInfo_unacceptedExtension, Error::TspUnsupportedCriticalExtension);
+}
+
+std::string PolicyFor(const TimeStampReq& request, const TspServerParams& params) {
+  if (request.reqPolicy) return OidText(*request.reqPolicy);
+  return params.policyOid ? params.policyOid : kDefaultPolicy;
+}
+
+AsnObject<TSTInfo> CreateTSTInfo(const TimeStampReq& request, const TspServerParams& params) {
+  Require(params.serial && params.serialLen != 0 && params.accuracy >= 0, Error::BadArgument);
+  auto info = AsnObject<TSTInfo>::Create();
+  info->version = kTspVersion;
+  Require(Common::SetObjectIdentifier(info->policy, PolicyFor(request, params)));
+  CopyInto(info->messageImprint, request.messageImprint);
+  SetBytes(info->serialNumber, {params.serial, params.serialLen});
+  MoveInto(info->genTime, Zorv_time::ConvertFileTimeToGeneralizedTime(params.genTime));
+  if (params.accuracy != 0) MoveInto(info->accuracy, MakeAccuracy(static_cast<uint64_t>(params.accuracy)));
+  if (request.nonce) SetBytes(Ensure(info->nonce), BytesOf(*request.nonce));
+  return info;
+}
+
+AsnObject<ContentInfo> SignTSTInfo(const TSTInfo& info, const TspServerParams& params) {
+  const ByteView cert(params.certDer, params.certDer ? params.certLen : 0);
+  return DecodeOrFail<ContentInfo>(SignInMemory(EncodeOrFail(info), oid::kTstInfo, cert, params.pin));
+}
+
+}  // namespace
+
+bool TimeStampResponse::CreateTimeStampResp(ByteView request, const TspServerParams* params) {
+  const AutoLogger trace("TimeStampResponse::CreateTimeStampResp");
+  try {
+    Grant(request, params);
+    return true;
+  } catch (const Rejection& rejection) {
+    SetRespErrorInfo(rejection.reason);
+  } catch (...) {
+    SetRespErrorInfo(PKIFailureInfo_systemFailure);
+  }
+  return false;
+}
+
+Bytes TimeStampResponse::GetTSRespData() const {
+  return EncodeOrFail(*response_);
+}
+
+void TimeStampResponse::Grant(ByteView requestDer, const TspServerParams* params) {
+  Require(params, Error::BadArgument);
+  const auto request = DecodeRequest(requestDer);
+  CheckHashAlgorithm(*request, *params);
+  CheckReqExtensions(*request);
+  MoveInto(response_->timeStampToken, SignTSTInfo(*CreateTSTInfo(*request, *params), *params));
+  response_->status.status = PKIStatus_granted;
+}
+
+void TimeStampResponse::SetRespErrorInfo(e_PKIFailureInfo reason) {
+  PKIStatusInfo& status = response_->status;
+  status.status = PKIStatus_rejection;
+  status.failInfo = SetPKIFailureInfo(reason);
+  for (const std::wstring& message : ErrorRouting::TakeMessages()) {
+    SetBytes(AppendNew(Ensure(status.statusString)), AsBytes(ToUtf8(message)));
+  }
+}
