@@ -26,6 +26,7 @@
 #include "zorv/slots.h"
 #include "zorv/stores.h"
 #include "zorv/timestamps.h"
+#include "zorv/tokens.h"
 #include "zorv/types.h"
 #include "zorv/verification.h"
 

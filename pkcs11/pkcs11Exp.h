@@ -20,18 +20,19 @@ class pkcs11Exp {
  public:
   pkcs11Exp() = delete;
 
-  // ---- Digests. A session has one digest operation: starting a digest abandons the one in progress. ----
+  // ---- Digests. Any number may be in progress, as far as the token has sessions for them. ----
 
   static Pkcs11HashParamPtr DigestInit(std::string_view hashOid);
-  static bool DigestUpdate(const Pkcs11HashParam& param, ByteView data);
-  static std::optional<Bytes> DigestFinal(const Pkcs11HashParam& param);
+  static bool DigestUpdate(Pkcs11HashParam& param, ByteView data);
+  static std::optional<Bytes> DigestFinal(Pkcs11HashParam& param);
   static std::optional<Bytes> Digest(Pkcs11HashParamPtr param, ByteView data);
 
   // ---- Signatures ----
 
+  /// Logs in unless `pin` is null. That login ends with Sign, or else with the context.
   static Pkcs11SignParamPtr SignInit(const SubjectPublicKeyInfo& key, const wchar_t* pin, AlgsInfo& algsInfo);
   /// Logs the session out, whatever the outcome.
-  static std::optional<Bytes> Sign(const Pkcs11SignParam& param, const DigestValueInfo& digest);
+  static std::optional<Bytes> Sign(Pkcs11SignParam& param, const DigestValueInfo& digest);
   static bool Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
                      const SignValueInfo& signature);
 
@@ -41,6 +42,7 @@ class pkcs11Exp {
   static bool DeleteContainer(const DeviceInfo& device);
   static bool InstallCertToDevice(const Certificate& cert, const DeviceInfo& device);
   static std::optional<Bytes> GetCertFromDevice(const DeviceInfo& device);
+  static bool DeleteCertFromDevice(const Certificate& cert, const DeviceInfo& device);
 
   // ---- Information. Texts are interned or static: valid while the library is loaded. ----
 

@@ -7,7 +7,7 @@ struct Pkcs11HashParam;
 struct Pkcs11SignParam;
 struct Pkcs11EncryptParam;
 
-/// A context may outlive the session it was made on, so deleting it never touches that session.
+/// Gives back what a context holds on the token. Harmless when its session has been closed.
 struct Pkcs11ParamDeleter {
   void operator()(Pkcs11HashParam* param) const;
   void operator()(Pkcs11SignParam* param) const;

@@ -15,6 +15,8 @@ inline constexpr char encryptOids[] = "encryptOids";
 inline constexpr char hashMechanism[] = "hashMechanism";
 inline constexpr char edsMechanism[] = "edsMechanism";
 inline constexpr char hashEdsMechanism[] = "hashEdsMechanism";
+/// Mechanism -> OID of the cipher. The default file has no such section.
+inline constexpr char encryptMechanism[] = "encryptMechanism";
 
 // OID of a key's algorithm -> OID of the hash and of the signature to use with it.
 inline constexpr char algClassHash[] = "algClassHash";
@@ -23,6 +25,11 @@ inline constexpr char algClassSignature[] = "algClassSignature";
 // Mechanism -> its name, and its OID.
 inline constexpr char AlgorithmInfoByMechanism[] = "AlgorithmInfoByMechanism";
 inline constexpr char OidByMechanism[] = "OidByMechanism";
+
+// The key-generation sections whose keys have an encoding of their own.
+inline constexpr char gostKeyPairGen[] = "CKM_GOSTR3410_KEY_PAIR_GEN";
+inline constexpr char rsaKeyPairGen[] = "CKM_RSA_PKCS_KEY_PAIR_GEN";
+inline constexpr char dstuKeyPairGen[] = "CKM_DSTU4145_KEY_PAIR_GEN";
 
 /// Key type -> key-generation section.
 inline constexpr char GenKeypairMechanismByKeyType[] = "GenKeypairMechanismByKeyType";

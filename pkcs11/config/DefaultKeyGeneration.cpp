@@ -1,20 +1,19 @@
 #include <p11-kit/pkcs11.h>
 
-#include "asn1/ObjectIdentifier.h"
-#include "asn1/ber/Tlv.h"
 #include "base/Oids.h"
 #include "pkcs11/config/ConfigSections.h"
 #include "pkcs11/config/DefaultConfig.h"
 #include "pkcs11/config/NamedMechanisms.h"
+#include "pkcs11/objects/Template.h"
 
 namespace pkcs11 {
 namespace {
 
-constexpr NamedMechanism gostKeyPairGen = Mechanism("CKM_GOSTR3410_KEY_PAIR_GEN");
-constexpr NamedMechanism rsaKeyPairGen = Mechanism("CKM_RSA_PKCS_KEY_PAIR_GEN");
+constexpr NamedMechanism gostKeyPairGen = Mechanism(section::gostKeyPairGen);
+constexpr NamedMechanism rsaKeyPairGen = Mechanism(section::rsaKeyPairGen);
 constexpr NamedMechanism stb2011KeyPairGen = Mechanism("CKM_STB_P_34_101_45_2011_BIGN_GENKEYPAIR");
 constexpr NamedMechanism stb99KeyPairGen = Mechanism("CKM_STB11762_99_KEY_PAIR_GEN");
-constexpr NamedMechanism dstuKeyPairGen = Mechanism("CKM_DSTU4145_KEY_PAIR_GEN");
+constexpr NamedMechanism dstuKeyPairGen = Mechanism(section::dstuKeyPairGen);
 constexpr NamedMechanism bignKeyPairGen = Mechanism("CKM_BIGN_KEY_PAIR_GEN");
 constexpr NamedMechanism bdsKeyPairGen = Mechanism("CKM_BDS_KEY_PAIR_GEN");
 
@@ -37,7 +36,7 @@ std::string Raw(CK_ULONG value) {
 }
 
 std::string RawOid(const char* dotted) {
-  return std::string(AsText(ber::WriteElement(ber::kOid, OidContent(dotted))));
+  return std::string(AsText(EncodedOid(dotted)));
 }
 
 ConfigSection KeyGeneration(const NamedMechanism& mechanism, std::vector<ConfigEntry> entries) {

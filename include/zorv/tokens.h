@@ -1,0 +1,51 @@
+/* PKCS #11 tokens.
+ *
+ * From a successful open until pkcs11CloseSession, the calling thread hashes, signs, verifies, makes keys,
+ * encrypts and decrypts on the token. pkcs11config.ini in the data directory says which mechanism serves
+ * which algorithm. Threads may use different tokens and different modules at once.
+ *
+ * A login belongs to the token, so all threads that have it open share it. A call that is given a PIN logs
+ * in with it, and fails when the token is logged in already. Every signature ends with a logout, whoever
+ * logged in. */
+#ifndef ZORV_TOKENS_H
+#define ZORV_TOKENS_H
+
+#include "types.h"
+
+/* The token's own texts, unconverted and without their trailing blanks. */
+typedef struct tokenInfo {
+  char* label;
+  char* manufacturerID;
+  char* model;
+  char* serialNumber;
+} tokenInfo;
+
+/* Lists the tokens of a module; open sessions are not disturbed. A module without tokens gives 1 and a count
+ * of 0, and leaves `*tokens` as it was. Release the list with pkcs11FreeTokenInfos. */
+ZORV_API int pkcs11EnumTokens(const wchar_t* modulePath, uint32_t* count, tokenInfo*** tokens);
+
+/* Releases the list and clears the pointer. */
+ZORV_API void pkcs11FreeTokenInfos(tokenInfo*** tokens, uint32_t count);
+
+/* Opens the token at this position of pkcs11EnumTokens' list. A session that the thread has is closed first.
+ * Should the open then fail, so does every key operation until pkcs11CloseSession: the thread never returns
+ * to the built-in providers unasked. */
+ZORV_API int pkcs11OpenSession(const wchar_t* modulePath, int slotIndex);
+
+/* The same for the token with exactly this serial number; null or empty opens the first token. */
+ZORV_API int pkcs11OpenSessionOnToken(const wchar_t* modulePath, const char* serialNumber);
+
+/* Returns the thread to the built-in providers; streams that it began on the token fail from now on. Call it
+ * before the thread ends. No logout is needed first. */
+ZORV_API void pkcs11CloseSession(void);
+
+/* Logs in as the user or, with a `userType` of 0, as the security officer. The PIN is sent in Windows-1252
+ * when that has all its characters, otherwise in UTF-8; all other calls send UTF-8. A token with its own PIN
+ * pad is sent none. A result of 1 does not say that the thread has a session: without one, nothing is done.
+ */
+ZORV_API int pkcs11Login(const wchar_t* pin, int userType);
+
+/* Fails when the token is not logged in. Without a session it does nothing and returns 1. */
+ZORV_API int pkcs11Logout(void);
+
+#endif

@@ -1,0 +1,97 @@
+#include "pkcs11/facade/Attempt.h"
+#include "pkcs11/keys/PublicKeys.h"
+#include "pkcs11/pkcs11Exp.h"
+#include "pkcs11/primitives/TokenSignatures.h"
+#include "pkcs11/session/Login.h"
+
+struct Pkcs11SignParam {
+  pkcs11::SessionRef hardwareEDS;
+  pkcs11::Login login;
+  CK_MECHANISM_TYPE mechanism;
+  CK_OBJECT_HANDLE privateKeyHandle;
+};
+
+void Pkcs11ParamDeleter::operator()(Pkcs11SignParam* param) const {
+  delete param;
+}
+
+namespace pkcs11 {
+namespace {
+
+AlgsInfo AlgorithmsOf(const Config& config, CK_MECHANISM_TYPE mechanism) {
+  const auto oidOf = [&](AlgClass algClass) {
+    std::string oid = config.getOidByMechanism(algClass, mechanism);
+    Require(!oid.empty());
+    return oid;
+  };
+  return {oidOf(AlgClass::Eds), oidOf(AlgClass::Hash), oidOf(AlgClass::HashEds)};
+}
+
+/// CKM_RSA_PKCS only pads what it is given; the other mechanisms take the digest itself.
+Bytes SignedForm(const Config& config, CK_MECHANISM_TYPE mechanism, std::string_view hashOid,
+                 ByteView digest) {
+  if (mechanism != CKM_RSA_PKCS) return ToBytes(digest);
+  return EncodeDigestInfo(config.getMechanismByOid(hashOid, AlgClass::Hash), digest);
+}
+
+/// Gives the result of `work`. When that raises, logs out, whoever had logged in.
+template <class Work>
+auto LoggingOutOnFailure(HardwareEDS& token, Login& login, Work&& work) {
+  try {
+    return work();
+  } catch (...) {
+    login.Keep();
+    logoutOnToken(token);
+    throw;
+  }
+}
+
+}  // namespace
+
+Pkcs11SignParamPtr pkcs11Exp::SignInit(const SubjectPublicKeyInfo& key, const wchar_t* pin,
+                                       AlgsInfo& algsInfo) {
+  return AttemptOnToken(__func__, [&](HardwareEDS& token) {
+    Login login = pin ? Login(token, pin) : Login();
+    const std::string keyOid = OidText(key.algorithm.algorithm);
+    Require(!keyOid.empty());
+    const Config config;
+    const CK_MECHANISM_TYPE mechanism = config.getMechanismByOid(keyOid, AlgClass::Eds);
+    Require(mechanism != 0, Error::TokenMechanismInfoFailed);
+    algsInfo = AlgorithmsOf(config, mechanism);
+    const CK_OBJECT_HANDLE privateKey =
+        LoggingOutOnFailure(token, login, [&] { return findPrivateKeyBySubjectPublicKeyInfo(token, key); });
+    return Pkcs11SignParamPtr(
+        new Pkcs11SignParam{token.weak_from_this(), std::move(login), mechanism, privateKey});
+  });
+}
+
+std::optional<Bytes> pkcs11Exp::Sign(Pkcs11SignParam& param, const DigestValueInfo& digest) {
+  return Attempt(__func__, [&] {
+    const LockedSession token(param.hardwareEDS);
+    Bytes signature = LoggingOutOnFailure(*token, param.login, [&] {
+      const Bytes data = SignedForm(Config(), param.mechanism, digest.algorithmOid, digest.value);
+      return signDigest(*token, param.privateKeyHandle, param.mechanism, data);
+    });
+    param.login.Keep();
+    Require(logoutOnToken(*token));
+    return std::optional(std::move(signature));
+  });
+}
+
+bool pkcs11Exp::Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
+                       const SignValueInfo& signature) {
+  return AttemptOnToken(__func__, [&](HardwareEDS& token) {
+    Require(!signature.algorithmOid.empty());
+    const Config config;
+    const CK_MECHANISM_TYPE mechanism = config.getMechanismByOid(signature.algorithmOid, AlgClass::Eds);
+    const std::string_view hashOid =
+        digest.algorithmOid.empty() ? signature.algorithmOid : digest.algorithmOid;
+    const Bytes data = SignedForm(config, mechanism, hashOid, digest.value);
+    TemporaryObject publicKey = createPublicKeyBySubjectPublicKeyInfo(token, config, key);
+    const bool valid = verifyDigest(token, publicKey.get(), mechanism, data, signature.value);
+    deletePublicKey(token, std::move(publicKey));
+    return valid;
+  });
+}
+
+}  // namespace pkcs11

@@ -1,0 +1,64 @@
+#include "pkcs11/keys/Containers.h"
+
+#include <cstring>
+#include <set>
+
+namespace pkcs11 {
+namespace {
+
+using KeyId = uint32_t;
+
+/// The first four bytes of every CKA_ID on the token, in the machine's order; a shorter one is padded.
+std::set<KeyId> IdsInUse(HardwareEDS& token) {
+  std::set<KeyId> ids;
+  for (const CK_OBJECT_HANDLE object : FindObjects(token, {})) {
+    Bytes value;
+    const CK_RV result = TryReadAttribute(token, object, CKA_ID, value);
+    // Not every object has one, and another thread's temporary object may be gone by now.
+    if (result == CKR_ATTRIBUTE_TYPE_INVALID || result == CKR_OBJECT_HANDLE_INVALID) continue;
+    Check(result, Error::TokenAttributeReadFailed);
+    KeyId id = 0;
+    value.resize(sizeof id);
+    std::memcpy(&id, value.data(), sizeof id);
+    ids.insert(id);
+  }
+  return ids;
+}
+
+}  // namespace
+
+Template PublicKeyNamed(std::string_view label) {
+  return {{CKA_CLASS, CKO_PUBLIC_KEY}, {CKA_LABEL, AsBytes(label)}};
+}
+
+Bytes ChooseContainerId(HardwareEDS& token) {
+  const std::set<KeyId> taken = IdsInUse(token);
+  KeyId id = taken.empty() ? 1 : *taken.rbegin() + 1;
+  while (taken.contains(id)) ++id;
+  return ToBytes({reinterpret_cast<const uint8_t*>(&id), sizeof id});
+}
+
+bool checkKeyContainerName(HardwareEDS& token, std::string_view label) {
+  const AutoLogger trace(__func__);
+  return FindObjects(token, PublicKeyNamed(label), 1).empty();
+}
+
+Bytes ContainerId(HardwareEDS& token, std::string_view label) {
+  return ReadAttribute(token, FindFirst(token, PublicKeyNamed(label), Error::TokenPublicKeyNotFound), CKA_ID);
+}
+
+void deleteKeyContainer(HardwareEDS& token, std::string_view label) {
+  const AutoLogger trace(__func__);
+  Require(!label.empty());
+  const auto publicKey = FindFirst(token, PublicKeyNamed(label), Error::TokenPublicKeyNotFound);
+  const Bytes id = ReadAttribute(token, publicKey, CKA_ID);
+  // Other software may have given another private key the same ID, so the label has to match as well.
+  const auto privateKey =
+      FindFirst(token, {{CKA_CLASS, CKO_PRIVATE_KEY}, {CKA_ID, id}, {CKA_LABEL, AsBytes(label)}},
+                Error::TokenPrivateKeyNotFound);
+  Handles doomed = FindObjects(token, {{CKA_CLASS, CKO_CERTIFICATE}, {CKA_ID, id}}, 1);
+  doomed.insert(doomed.end(), {publicKey, privateKey});
+  for (const CK_OBJECT_HANDLE object : doomed) Require(DestroyObject(token, object));
+}
+
+}  // namespace pkcs11

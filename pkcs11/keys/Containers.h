@@ -1,0 +1,26 @@
+// A key container is a public and a private key with one CKA_LABEL, its name in UTF-8, and one CKA_ID. Its
+// certificate has that CKA_ID too.
+#pragma once
+
+#include <string_view>
+
+#include "pkcs11/objects/Objects.h"
+
+namespace pkcs11 {
+
+/// Finds the public key of a container.
+Template PublicKeyNamed(std::string_view label);
+
+/// A four-byte CKA_ID that no visible object carries: as a rule the largest in use, plus one.
+Bytes ChooseContainerId(HardwareEDS& token);
+
+/// Whether the name is free.
+bool checkKeyContainerName(HardwareEDS& token, std::string_view label);
+
+/// Fails when there is no such container.
+Bytes ContainerId(HardwareEDS& token, std::string_view label);
+
+/// Destroys the certificate, if any, and both keys; nothing unless both keys are found.
+void deleteKeyContainer(HardwareEDS& token, std::string_view label);
+
+}  // namespace pkcs11

@@ -1,0 +1,50 @@
+#include "pkcs11/primitives/TokenSignatures.h"
+
+#include "asn1/ber/Tlv.h"
+#include "base/Oids.h"
+#include "pkcs11/objects/Template.h"
+
+namespace pkcs11 {
+namespace {
+
+struct RsaHash {
+  CK_MECHANISM_TYPE mechanism;
+  const char* oid;
+  size_t size;
+};
+
+constexpr RsaHash kRsaHashes[] = {
+    {CKM_MD5, oid::kMd5, 16},       {CKM_SHA_1, oid::kSha1, 20},    {CKM_SHA256, oid::kSha256, 32},
+    {CKM_SHA384, oid::kSha384, 48}, {CKM_SHA512, oid::kSha512, 64},
+};
+
+}  // namespace
+
+Bytes signDigest(HardwareEDS& token, CK_OBJECT_HANDLE privateKey, CK_MECHANISM_TYPE type, ByteView data) {
+  const AutoLogger trace(__func__);
+  CK_MECHANISM mechanism = MakeMechanism(type);
+  Check(token.Call(&CK_FUNCTION_LIST::C_SignInit, &mechanism, privateKey), Error::TokenSignInitFailed);
+  return Fetch(Error::TokenSignFailed, [&](CK_BYTE* signature, CK_ULONG* length) {
+    return token.Call(&CK_FUNCTION_LIST::C_Sign, Input(data), data.size(), signature, length);
+  });
+}
+
+bool verifyDigest(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, CK_MECHANISM_TYPE type, ByteView data,
+                  ByteView signature) {
+  const AutoLogger trace(__func__);
+  CK_MECHANISM mechanism = MakeMechanism(type);
+  return Passed(token.Call(&CK_FUNCTION_LIST::C_VerifyInit, &mechanism, publicKey),
+                Error::TokenVerifyInitFailed) &&
+         Passed(token.Call(&CK_FUNCTION_LIST::C_Verify, Input(data), data.size(), Input(signature),
+                           signature.size()),
+                Error::TokenVerifyFailed);
+}
+
+Bytes EncodeDigestInfo(CK_MECHANISM_TYPE hash, ByteView digest) {
+  const auto row = std::ranges::find(kRsaHashes, hash, &RsaHash::mechanism);
+  Require(row != std::end(kRsaHashes) && row->size == digest.size(), Error::TokenUnknownParameters);
+  const Bytes algorithm = ber::WriteElement(ber::kSequence, {EncodedOid(row->oid), ber::kNullElement});
+  return ber::WriteElement(ber::kSequence, {algorithm, ber::WriteElement(ber::kOctetString, digest)});
+}
+
+}  // namespace pkcs11

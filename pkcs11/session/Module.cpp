@@ -1,0 +1,110 @@
+#include "pkcs11/session/Module.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <new>
+
+#include "runtime/files/Paths.h"
+
+namespace pkcs11 {
+namespace {
+
+// All shares in all modules. A bare list has no destructor, so a host may close its session as late as it
+// likes while the process exits.
+std::mutex session_mutex;
+Module* firstShare = nullptr;
+
+CK_RV pkcs11CreateMutex(void** mutex) {
+  *mutex = new (std::nothrow) std::mutex;
+  return *mutex ? CKR_OK : CKR_HOST_MEMORY;
+}
+
+CK_RV pkcs11DestroyMutex(void* mutex) {
+  delete static_cast<std::mutex*>(mutex);
+  return CKR_OK;
+}
+
+CK_RV pkcs11LockMutex(void* mutex) {
+  if (mutex) static_cast<std::mutex*>(mutex)->lock();
+  return CKR_OK;
+}
+
+CK_RV pkcs11UnlockMutex(void* mutex) {
+  if (mutex) static_cast<std::mutex*>(mutex)->unlock();
+  return CKR_OK;
+}
+
+}  // namespace
+
+void Module::Unload::operator()(void* library) const {
+  dlclose(library);
+}
+
+Module::Module(const wchar_t* path, const char* caller, Error loadFailure) : library_(LOAD_LIBRARY(path)) {
+  const auto require = [&](bool loaded, const wchar_t* complaint) {
+    if (!loaded) LoggerRouting::AddTraceMessage(caller, complaint);
+    Require(loaded, loadFailure);
+  };
+  require(library_ != nullptr, L" can't load library");
+  const auto getList = reinterpret_cast<CK_C_GetFunctionList>(dlsym(library_.get(), "C_GetFunctionList"));
+  require(getList, L" can't get proc address");
+
+  const std::lock_guard lock(session_mutex);
+  getList(&functionList_);
+  require(functionList_, L" can't get function list");
+  const Module* other = OtherShare();
+  initializedByUs_ = other ? other->initializedByUs_ : Initialize();
+  nextShare_ = std::exchange(firstShare, this);
+}
+
+Module::~Module() {
+  const std::lock_guard lock(session_mutex);
+  Module** link = &firstShare;
+  while (*link != this) link = &(*link)->nextShare_;
+  *link = nextShare_;
+  if (initializedByUs_ && !OtherShare()) Call(&CK_FUNCTION_LIST::C_Finalize, nullptr);
+}
+
+/// False when the host has done it.
+bool Module::Initialize() const {
+  CK_C_INITIALIZE_ARGS arguments{pkcs11CreateMutex, pkcs11DestroyMutex, pkcs11LockMutex,
+                                 pkcs11UnlockMutex, CKF_OS_LOCKING_OK,  nullptr};
+  const CK_RV result = Call(&CK_FUNCTION_LIST::C_Initialize, &arguments);
+  if (result == CKR_CRYPTOKI_ALREADY_INITIALIZED) {
+    RecordError(Error::TokenModuleAlreadyInitialized);
+    return false;
+  }
+  Check(result, Error::TokenModuleInitFailed);
+  return true;
+}
+
+const Module* Module::OtherShare() const {
+  const Module* share = firstShare;
+  while (share && share->library_ != library_) share = share->nextShare_;
+  return share;
+}
+
+std::vector<CK_SLOT_ID> Module::Slots() const {
+  return Fetch<std::vector<CK_SLOT_ID>>(Error::TokenSlotListFailed, [&](CK_SLOT_ID* slots, CK_ULONG* count) {
+    return Call(&CK_FUNCTION_LIST::C_GetSlotList, CK_BBOOL{CK_TRUE}, slots, count);
+  });
+}
+
+std::optional<CK_TOKEN_INFO> Module::TokenIn(CK_SLOT_ID slot) const {
+  CK_SLOT_INFO slotInfo{};
+  CK_TOKEN_INFO token{};
+  const bool present =
+      Passed(Call(&CK_FUNCTION_LIST::C_GetSlotInfo, slot, &slotInfo), Error::TokenSlotInfoFailed) &&
+      (slotInfo.flags & CKF_TOKEN_PRESENT) &&
+      Passed(Call(&CK_FUNCTION_LIST::C_GetTokenInfo, slot, &token), Error::TokenInfoFailed);
+  return present ? std::optional(token) : std::nullopt;
+}
+
+std::string_view FieldText(ByteView field) {
+  // Some modules pad with zeros instead.
+  const std::string_view text = AsText(field).substr(0, AsText(field).find('\0'));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace pkcs11
