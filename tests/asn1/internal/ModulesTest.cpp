@@ -6,8 +6,8 @@
 
 #include "asn1/AsnObject.h"
 #include "base/Oids.h"
-#include "tests/asn1/internal/PeerMessages.h"
 #include "tests/support/DerEditor.h"
+#include "tests/support/PeerMessages.h"
 #include "tests/support/PeerServices.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/Oids.h"
-#include "tests/asn1/internal/PeerMessages.h"
 #include "tests/support/Chunks.h"
 #include "tests/support/DerEditor.h"
+#include "tests/support/PeerMessages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Messages made by OpenSSL, for the decoders and readers to take apart.
+// Signed messages made by OpenSSL.
 #pragma once
 
 #include "tests/support/Files.h"

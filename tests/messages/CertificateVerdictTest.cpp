@@ -1,0 +1,209 @@
+// The online verdict on a signer's certificate, and the evidence that can be read afterwards.
+#include "base/Ticks.h"
+#include "tests/messages/VerifyingFixture.h"
+#include "tests/support/Chains.h"
+
+namespace {
+
+using testing::Contains;
+using OutChain = OutRecord<CertificateChain, FreeCertChain>;
+using OutProofs = OutRecord<CertProofInfo, FreeCertProofInfo>;
+
+class CertificateVerdict : public VerifyingFixture {
+ protected:
+  static ChainResult SignerChain() {
+    OutChain chain;
+    GetSignerCertChain(0, &chain.pointer);
+    return ChainResult(*chain);
+  }
+
+  static OutProofs ProofsFor(const TestCert& cert) {
+    OutProofs proofs;
+    MustSucceed(GetCertProofInfo(cert.der.data(), cert.der.size(), 0, &proofs.pointer));
+    return proofs;
+  }
+
+  static DerNode CertificateValues(const TestCert& cert) {
+    return DerNode::Constructed(kSequence, {DerNode::Parse(cert.der)});
+  }
+
+  static DerNode CrlValues(const Bytes& crl) {
+    const DerNode list = DerNode::Constructed(kSequence, {DerNode::Parse(crl)});
+    return DerNode::Constructed(kSequence, {DerNode::Constructed(0xA0, {list})});
+  }
+
+  /// A new signer under `issuer` whose status `ocsp` tells.
+  void UseResponder(const TestCert& issuer) {
+    const std::string url =
+        server.Handle("/ocsp", Answering([this](ByteView request) { return ocsp(request); }));
+    signer = issuer.Issue({.extensions = kUserProfile + "authorityInfoAccess=OCSP;URI:" + url + "\n"});
+    ocsp = {
+        .issuer = issuer, .responder = issuer.Issue({.extensions = kOcspProfile}), .good = {signer.serial}};
+  }
+
+  const FILETIME now = FromUnixSeconds(time(nullptr));
+  PeerOcsp ocsp;
+  HttpServer server;
+};
+
+TEST_F(CertificateVerdict, NeedsTheSignersCertificateAndItsIssuer) {
+  const DerNode bare = Attached("-nodetach -nocerts");
+  EXPECT_EQ(VerifyNode(bare).Signer().codes, Codes{10010});
+  EXPECT_FALSE(SignerChain().valid);
+  InstallCert(L"AddressBook", signer.der);
+  EXPECT_TRUE(VerifyNode(bare).AllValid());
+
+  signer = root.IssueCa().Issue();
+  const SignerResult orphan = VerifyNode(Attached()).Signer();
+  EXPECT_FALSE(orphan.signatureValid || orphan.certificateValid);
+  EXPECT_EQ(orphan.codes, Codes{10011});
+}
+
+TEST_F(CertificateVerdict, NeedsATrustedChain) {
+  signer = root.Issue({.notAfter = -1h});
+  EXPECT_EQ(VerifyNode(Attached()).Signer().codes, (Codes{5004, 16000}));
+
+  signer = TestCert::Root();
+  const SignerResult stranger = VerifyNode(Attached()).Signer();
+  EXPECT_TRUE(stranger.signatureValid);
+  EXPECT_FALSE(stranger.certificateValid);
+  Trust(signer);
+  EXPECT_TRUE(ResultAt(0).valid());
+}
+
+TEST_F(CertificateVerdict, RefusesAnotherCertificateOfTheSameKey) {
+  const TestCert twin = root.Issue({.keyFile = signer.keyFile});
+  DerNode message = Attached("-nodetach -cades");
+  DataOf(message).Child(kCertificates)[0] = DerNode::Parse(twin.der);
+  SignerOf(message).At({1, 1}) = DerNode::Parse(twin.der).At({0, 1});
+  const SignerResult result = VerifyNode(message).Signer();
+  EXPECT_FALSE(result.certificateValid);
+  EXPECT_EQ(result.codes, Codes{11007});
+
+  message = Attached("-nodetach -cades");
+  SignerOf(message).WithOid(oid::kSigningCertificateV2).At({1, 0, 0}).children.clear();
+  SignAgain(SignerOf(message));
+  EXPECT_EQ(VerifyNode(message).Signer().codes, Codes{11007});
+}
+
+TEST_F(CertificateVerdict, ChecksEachCertificateOnItsOwnThreadAndAnewEachTime) {
+  const TestCert ca = root.IssueCa();
+  InstallCert(L"CA", ca.der);
+  UseResponder(ca);
+  EXPECT_TRUE(VerifyNode(Attached()).AllValid());
+  EXPECT_EQ(SignerChain().certs, (std::vector{signer.der, ca.der, root.der}));
+  EXPECT_EQ(ProofsFor(signer)->ocsp->certStatus->certStatus, ZORV_OCSP_GOOD);
+  EXPECT_TRUE(ProofsFor(ca)->crl && !ProofsFor(ca)->ocsp);
+
+  ocsp.good.clear();
+  EXPECT_THAT(ResultAt(0).codes, StartsWithCodes({7042}));
+  EXPECT_EQ(SignerChain().codes, (Codes{7038, 0, 0}));
+  EXPECT_FALSE(ProofsFor(signer)->ocsp);
+
+  ocsp.revoked = {{signer.serial, "certificateHold"}};
+  InstallCrl(root.Crl({.revoked = {{ca.serial}}, .number = 2, .thisUpdate = -5min}));
+  const SignerResult revoked = ResultAt(0);
+  EXPECT_FALSE(revoked.certificateValid);
+  EXPECT_EQ(revoked.codes, (Codes{16001, 16001}));
+  EXPECT_EQ(SignerChain().codes, (Codes{7041, 7006, 0}));
+  EXPECT_EQ(ProofsFor(signer)->ocsp->certStatus->certStatus, ZORV_OCSP_REVOKED);
+}
+
+TEST_F(CertificateVerdict, OnlineEvidenceReplacesWhatTheSignatureCarries) {
+  UseResponder(root);
+  DerNode message = Attached();
+  AddUnsigned(SignerOf(message), oid::kRevocationValues, {CrlValues(root.Crl())});
+  const Bytes encoded = message.Encode();
+  uint32_t count = 0;
+  MustSucceed(VerifySignData(encoded.data(), encoded.size(), false, nullptr, 0, &count));
+  EXPECT_TRUE(ProofsFor(signer)->crl);
+  EXPECT_TRUE(ResultAt(0).valid());
+  const OutProofs proofs = ProofsFor(signer);
+  EXPECT_TRUE(proofs->ocsp && !proofs->crl);
+  EXPECT_EQ(Bytes(proofs->serial, proofs->serial + proofs->serialLen),
+            DerNode::Parse(signer.der).At({0, 1}).content);
+}
+
+TEST_F(CertificateVerdict, TakesTheTimeOnlyFromAStampThatPassed) {
+  const TestCert tsa = NewTsa();
+  const DerNode plain = Attached("-nodetach -noattr");
+  const auto stamped = [&](const TestCert& authority, size_t signatureBytes) {
+    DerNode message = plain;
+    Bytes covered = SignatureOf(SignerOf(message));
+    covered.resize(signatureBytes);
+    AddUnsigned(SignerOf(message), oid::kSignatureTimeStamp, {StampOver(covered, authority)});
+    return VerifyNode(message).Signer();
+  };
+
+  const SignerResult transplanted = stamped(tsa, 63);
+  EXPECT_EQ(transplanted.codes, Codes{11023});
+  const SignerResult untrusted = stamped(TestCert::Root().Issue({.extensions = kTsaProfile}), 64);
+  EXPECT_THAT(untrusted.codes, Contains(5005));
+  const SignerResult good = stamped(tsa, 64);
+  EXPECT_TRUE(good.valid() && good.timeFromTimeStamp && good.time >= now);
+
+  InstallCrl(root.Crl({.revoked = {{tsa.serial}}, .number = 2, .thisUpdate = -5min}));
+  for (const SignerResult& result : {transplanted, untrusted, ResultAt(0)})
+    EXPECT_FALSE(result.certificateValid || result.timeFromTimeStamp || result.time != FILETIME{});
+}
+
+TEST_F(CertificateVerdict, ListsTimeStampsBySlot) {
+  OutRecord<SignTspInfo, FreeSignTspInfo> stamps;
+  DerNode message = Attached();
+  VerifyNode(message);
+  EXPECT_TRUE(Succeeded(GetSignatureTspInfo(0, &stamps.pointer)));
+  EXPECT_FALSE(stamps.pointer);
+  EXPECT_EQ(GetSignatureTspInfo(1, &stamps.pointer), 0);
+  EXPECT_EQ(TakeErrors(), Codes{11033});
+
+  const DerNode token = StampOver(content, NewTsa());
+  AddUnsigned(SignerOf(message), oid::kEscTimeStamp, {token});
+  AddUnsigned(SignerOf(message), oid::kArchiveTimeStamp, {token, token});
+  VerifyNode(message);
+  MustSucceed(GetSignatureTspInfo(0, &stamps.pointer));
+  ASSERT_EQ(stamps->count, 4u);
+  EXPECT_FALSE(stamps->items[0]);
+  EXPECT_STREQ(stamps->items[1]->attrOid, oid::kEscTimeStamp);
+  EXPECT_STREQ(stamps->items[3]->attrOid, oid::kArchiveTimeStamp);
+}
+
+TEST_F(CertificateVerdict, BuildsChainsWithTheCertificatesOfASignatureOrItsStamp) {
+  const TestCert ca = root.IssueCa(), tsaCa = root.IssueCa();
+  const TestCert tsa = tsaCa.Issue({.extensions = kTsaProfile});
+  signer = ca.Issue();
+  const auto chainOf = [&](const TestCert& cert, int n, std::optional<uint32_t> slot = {}) {
+    OutChain chain;
+    const int length = cert.der.size();
+    if (slot) GetTSPCertificateChainWithAdvancedData(cert.der.data(), length, now, n, *slot, &chain.pointer);
+    if (!slot) GetCertificateChainWithAdvancedData(cert.der.data(), length, now, n, &chain.pointer);
+    return chain;
+  };
+  const auto refusal = [](const OutChain& chain) { return chain.pointer ? Codes{} : TakeErrors(); };
+  EXPECT_EQ(refusal(chainOf(signer, 0)), (Codes{13023, 1006}));
+
+  DerNode message = Attached(), token = StampOver(content, tsa);
+  AddUnsigned(SignerOf(token), oid::kCertificateValues, {CertificateValues(tsaCa)});
+  AddUnsigned(SignerOf(token), oid::kRevocationValues, {CrlValues(tsaCa.Crl())});
+  AddUnsigned(SignerOf(message), oid::kCertificateValues, {CertificateValues(ca)});
+  AddUnsigned(SignerOf(message), oid::kArchiveTimeStamp, {token});
+  EXPECT_TRUE(VerifyNode(message).Signer().signatureValid) << "the issuer is among the values";
+
+  EXPECT_EQ(chainOf(signer, 0)->count, 3u);
+  EXPECT_FALSE(chainOf(signer, 0)->valid) << "no CRL of the intermediate";
+  EXPECT_TRUE(chainOf(tsa, 0, 2)->valid);
+  EXPECT_FALSE(chainOf(signer, 0, 2)->valid);
+  EXPECT_EQ(refusal(chainOf(signer, 1)), Codes{13023});
+  EXPECT_EQ(refusal(chainOf(tsa, 0, 1)), (Codes{13023, 1006}));
+  EXPECT_EQ(refusal(chainOf(tsa, 0, 3)), Codes{13023});
+
+  OutProofs found, missing, none;
+  MustSucceed(GetTspCertProofInfo(tsa.der.data(), tsa.der.size(), 0, 2, &found.pointer));
+  EXPECT_TRUE(found->crl);
+  EXPECT_EQ(GetTspCertProofInfo(tsa.der.data(), tsa.der.size(), 0, 1, &missing.pointer), 0);
+  EXPECT_EQ(TakeErrors(), (Codes{11034, 1006}));
+  EXPECT_TRUE(missing->serial && !missing->crl);
+  EXPECT_EQ(GetTspCertProofInfo(content.data(), content.size(), 0, 2, &none.pointer), 0);
+  EXPECT_THAT(TakeErrors(), StartsWithCodes({13009}));
+}
+
+}  // namespace
