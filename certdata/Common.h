@@ -235,7 +235,7 @@ class Common {
   /// malformed period. Without a time, now.
   static int certVerifyTimeValidity(std::optional<FILETIME> time, const ParsedCert& cert);
   /// RFC 5280's policy processing over a path that begins with its trust anchor.
-  static bool CheckPolicyCorrect(const CertList& path, const CheckPolicyParam& param);
+  static bool CheckPolicyCorrect(std::span<const CertPtr> path, const CheckPolicyParam& param);
 
   /// The certificate that `signer` names by issuer and serial number, from the message's certificates or the
   /// signer's certificate-values attribute; or null.

@@ -108,6 +108,17 @@ TEST_F(Chain, IssuerThatIsValidNowWinsWhateverTheValidationTime) {
   EXPECT_THAT(ChainOf(user, {.at = -20 * kDay}).certs, ElementsAre(user, renewed.der, root_.der));
 }
 
+TEST_F(Chain, CrlSignerIsJudgedNowWhateverTheValidationTime) {
+  const TestCert lapsedRoot = TestCert::Root({.notAfter = -1h});
+  Trust(lapsedRoot);
+  const TestCert ca = StoredCa(lapsedRoot);
+  InstallCrl(lapsedRoot.Crl());
+  InstallCrl(ca.Crl());
+  const Bytes user = ca.Issue().der;
+  EXPECT_TRUE(ChainOf(user, {.at = -2h}).valid);
+  EXPECT_EQ(ChainOf(user, {.at = -2h, .checkCrl = true}).codes, (Codes{7038, 7038, 0}));
+}
+
 TEST_F(Chain, MissingIssuersAreDownloadedButNeverTrustedForThat) {
   HttpServer server;
   const TestCert ca = root_.IssueCa();

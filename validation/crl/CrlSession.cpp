@@ -17,6 +17,10 @@ bool CrlSession::TrustsSigner(const CertPtr& signer, const ParsedCert& anchor) {
   return anchorOfSigner && IsSameAnchor(*anchorOfSigner, anchor);
 }
 
+void CrlSession::NoteValidSigner(const ParsedCert& signer, const CertPtr& anchor) {
+  if (refusals_ == 0) signerAnchors_.emplace(signer.Fingerprint(), anchor);
+}
+
 CertPtr CrlSession::AnchorOfSigner(const CertPtr& signer) {
   const Sha256Value& id = signer->Fingerprint();
   if (const auto known = signerAnchors_.find(id); known != signerAnchors_.end()) return known->second;

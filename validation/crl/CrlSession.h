@@ -27,6 +27,9 @@ class CrlSession {
   /// signer whose own validation is what needs the answer.
   bool TrustsSigner(const CertPtr& signer, const ParsedCert& anchor);
 
+  /// From a path check that has found on its way all that TrustsSigner would have to find out.
+  void NoteValidSigner(const ParsedCert& signer, const CertPtr& anchor);
+
   /// The verdict that this session has reached before, or else the one that `decide` gives.
   CrlVerdict VerdictOn(const ParsedCert& cert, const ParsedCert& anchor,
                        const std::function<CrlVerdict()>& decide);

@@ -6,22 +6,37 @@
 #include "runtime/time/FileTime.h"
 #include "validation/RevocationReason.h"
 #include "validation/crl/CrlManagment.h"
+#include "validation/crl/CrlSignature.h"
+
+namespace {
+
+bool SatisfiesPolicies(std::span<const CertPtr> path, const CheckPolicyParam* policy) {
+  std::string anyPolicy = oid::kAnyPolicy;
+  char* policySet[] = {anyPolicy.data()};
+  return Common::CheckPolicyCorrect(path,
+                                    policy ? *policy : CheckPolicyParam{policySet, 1, false, false, false});
+}
+
+}  // namespace
 
 PathChecker::PathChecker(const CertPath& path, const ChainOptions& options, CrlSession& crlSession)
     : path_(path),
       options_(options),
       crlSession_(crlSession),
-      time_(options.time.value_or(CurrentFileTime())) {}
+      time_(options.time.value_or(CurrentFileTime())),
+      standsForCrlSigners_(options.checkCrl && options.extraCerts.empty()) {}
 
 CertChain PathChecker::Check() {
   const size_t length = path_.certs.size();
   CertChain chain;
   for (const CertPtr& cert : path_.certs | std::views::reverse) chain.elements.push_back({cert});
   for (size_t index = 0; index < length; ++index) {
-    if (const Finding fault = FirstFault(index))
+    if (const Finding fault = FirstFault(index)) {
       chain.Reject(length - 1 - index, fault->trustBit, fault->code);
+    }
+    if (chain.trustStatus == 0) OfferAsCrlSigner(index);
   }
-  if (chain.trustStatus == 0 && !SatisfiesPolicies()) {
+  if (chain.trustStatus == 0 && !SatisfiesPolicies(path_.certs, options_.policy)) {
     chain.Reject(0, kTrustPolicyViolated, Error::CertLacksPolicy);
   }
   return chain;
@@ -87,15 +102,13 @@ int64_t PathChecker::CountAuthoritiesBelow(size_t index) const {
 }
 
 PathChecker::Finding PathChecker::CheckKeyUsage(size_t index) {
-  const KeyUsage* usage = CertAt(index).ExtensionsOrNone().keyUsage;
-  if (!usage) return {};
-  if (!IsEndCertificate(index)) {
-    if (!(usage->bits & ZORV_KEY_USAGE_KEY_CERT_SIGN))
-      return Fault{kTrustWrongUsage, Error::CaLacksKeyCertSign};
-  } else if (options_.requireCrlSignOnLeaf) {
-    if (!(usage->bits & ZORV_KEY_USAGE_CRL_SIGN)) return Fault{kTrustWrongUsage, Error::CaLacksCrlSign};
+  if (IsEndCertificate(index)) {
+    if (!options_.requireCrlSignOnLeaf || AllowsCrlSigning(CertAt(index))) return {};
+    return Fault{kTrustWrongUsage, Error::CaLacksCrlSign};
   }
-  return {};
+  const KeyUsage* usage = CertAt(index).ExtensionsOrNone().keyUsage;
+  if (!usage || (usage->bits & ZORV_KEY_USAGE_KEY_CERT_SIGN)) return {};
+  return Fault{kTrustWrongUsage, Error::CaLacksKeyCertSign};
 }
 
 PathChecker::Finding PathChecker::ApplyNameConstraints(size_t index) {
@@ -118,9 +131,17 @@ PathChecker::Finding PathChecker::CheckRevocation(size_t index) {
                checker.Reason() == kReasonCertificateHold ? Error::OnHoldByCrl : Error::RevokedByCrl};
 }
 
-bool PathChecker::SatisfiesPolicies() const {
-  if (options_.policy) return Common::CheckPolicyCorrect(path_.certs, *options_.policy);
-  std::string anyPolicy = oid::kAnyPolicy;
-  char* policySet[] = {anyPolicy.data()};
-  return Common::CheckPolicyCorrect(path_.certs, {policySet, 1, false, false, false});
+// An authority usually signs the CRL for the next certificate. Its own path is the upper part of this one,
+// and validating that again at each level would make the cost quadratic in the depth.
+void PathChecker::OfferAsCrlSigner(size_t index) {
+  const ParsedCert& cert = CertAt(index);
+  standsForCrlSigners_ = standsForCrlSigners_ && Common::certVerifyTimeValidity({}, cert) == 0;
+  if (!standsForCrlSigners_ || IsEndCertificate(index)) return;
+
+  // What remains are the rules that differ for an end certificate.
+  const bool namesWereChecked = index == 0 || !Common::IsSelfPublished(cert);
+  const auto ownPath = std::span(path_.certs).first(index + 1);
+  if (namesWereChecked && AllowsCrlSigning(cert) && SatisfiesPolicies(ownPath, nullptr)) {
+    crlSession_.NoteValidSigner(cert, path_.certs.front());
+  }
 }

@@ -30,7 +30,8 @@ class PathChecker {
   Finding CheckKeyUsage(size_t index);
   Finding ApplyNameConstraints(size_t index);
   Finding CheckRevocation(size_t index);
-  bool SatisfiesPolicies() const;
+  /// For an index at and above which nothing has failed.
+  void OfferAsCrlSigner(size_t index);
 
   const ParsedCert& CertAt(size_t index) const { return *path_.certs[index]; }
   bool IsEndCertificate(size_t index) const { return index + 1 == path_.certs.size(); }
@@ -41,4 +42,6 @@ class PathChecker {
   CrlSession& crlSession_;
   const FILETIME time_;
   NameConstraintChecker nameConstraints_;
+  /// The certificates so far are those that a CRL signer's own validation would find, and are valid now.
+  bool standsForCrlSigners_;
 };

@@ -126,10 +126,10 @@ PolicySet PoliciesOf(const ParsedCert& cert) {
   return policies;
 }
 
-bool Common::CheckPolicyCorrect(const CertList& path, const CheckPolicyParam& param) {
+bool Common::CheckPolicyCorrect(std::span<const CertPtr> path, const CheckPolicyParam& param) {
   if (path.size() < 2) return true;
   PolicyState state(param, path.size());
-  for (const CertPtr& authority : std::span(path).subspan(1, path.size() - 2)) {
+  for (const CertPtr& authority : path.subspan(1, path.size() - 2)) {
     if (!state.PassAuthority(*authority)) return false;
   }
   return state.PassEndCertificate(*path.back());

@@ -26,6 +26,26 @@ TEST(PathServices, ExtraCertificatesCompleteAPathButAreNotTrusted) {
   EXPECT_EQ(TakeErrors(), (Codes{5004, 16003}));
 }
 
+// The upper authority has two certificates. The path is valid with the one that the caller brings, but the
+// stores, from which a CRL signer's path is built, offer only the revoked one.
+TEST(PathServices, CrlSignerDoesNotProfitFromExtraCertificates) {
+  const TestCert root = TestCert::Root();
+  const TestCert stored = root.IssueCa({.subject = "/CN=CA"});
+  const TestCert brought = root.IssueCa({.subject = "/CN=CA", .keyFile = stored.keyFile});
+  const TestCert lower = stored.IssueCa();
+  Trust(root);
+  for (const TestCert* ca : {&stored, &lower}) {
+    InstallCert(L"CA", ca->der);
+    InstallCrl(ca->Crl());
+  }
+  InstallCrl(root.Crl({.revoked = {{stored.serial}}}));
+
+  const CertChain chain =
+      Common::GetCertificateChain(Parsed(lower.Issue()), {.extraCerts = {Parsed(brought)}, .checkCrl = true});
+  EXPECT_EQ(chain.elements.at(2).code, Error::None);
+  EXPECT_EQ(chain.elements.at(0).code, Error::RevocationUndetermined);
+}
+
 TEST(PathServices, TrustBitsAreRecordedInAFixedOrder) {
   Common::SetCertChainError(UINT32_MAX);
   EXPECT_EQ(TakeErrors(),
