@@ -18,11 +18,10 @@ size_t ExpectedOutputSize(ByteView chunk) {
   return chunk.size() + chunk.size() / 256 + 4096;
 }
 
-/// Absolute, since the host may change its directory. Empty for anything but a regular file.
-std::wstring RegularFileAt(const wchar_t* path) {
-  std::error_code error;
-  const auto file = std::filesystem::canonical(NativePath(path), error);
-  return std::filesystem::is_regular_file(file, error) ? FromUtf8(file.native()) : std::wstring();
+/// The host may change its directory before the file is deleted. Empty when the path leads nowhere.
+std::wstring ResolvedPath(const wchar_t* path) {
+  std::error_code ignored;
+  return FromUtf8(std::filesystem::canonical(NativePath(path), ignored).native());
 }
 
 }  // namespace
@@ -30,7 +29,7 @@ std::wstring RegularFileAt(const wchar_t* path) {
 void EnvelopeOutput::Open(const wchar_t* path) {
   if (!path) return;
   Require(file_.open(path, "w+b"));
-  deletablePath_ = RegularFileAt(path);
+  path_ = ResolvedPath(path);
 }
 
 void EnvelopeOutput::Produce(ByteView chunk, bool last, const Step& step) {
@@ -62,11 +61,11 @@ void EnvelopeOutput::Finish() {
 
 void EnvelopeOutput::Reset() {
   if (!std::exchange(finished_, false)) DeleteFile();
-  deletablePath_.clear();
+  path_.clear();
   buffer_.clear();
 }
 
 void EnvelopeOutput::DeleteFile() {
   file_ = {};
-  if (!deletablePath_.empty()) Zorv_file::remove(std::exchange(deletablePath_, {}).c_str());
+  if (!path_.empty()) Zorv_file::remove(std::exchange(path_, {}).c_str());
 }

@@ -35,7 +35,7 @@ class EnvelopeOutput {
   void Finish();
   /// Drops the bytes in memory and an unfinished file.
   void Reset();
-  /// Deletes the file, finished or not.
+  /// Deletes the file, finished or not. A device or a pipe stays.
   void DeleteFile();
 
  private:
@@ -43,7 +43,6 @@ class EnvelopeOutput {
 
   Bytes buffer_;
   Zorv_file file_;
-  /// Of a regular file only: a device or a pipe is not ours to delete.
-  std::wstring deletablePath_;
+  std::wstring path_;
   bool finished_ = false;
 };

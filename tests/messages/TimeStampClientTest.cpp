@@ -1,0 +1,274 @@
+#include "base/Oids.h"
+#include "base/Ticks.h"
+#include "tests/support/DerEditor.h"
+#include "tests/support/Files.h"
+#include "tests/support/PeerServices.h"
+#include "tests/support/Stores.h"
+#include "tests/support/TimeStamps.h"
+
+namespace {
+
+const Bytes kDocument = SampleBytes(300);
+
+// A response's token is {1}; its SignedData {1, 1, 0}.
+DerNode& SignedDataIn(DerNode& response) {
+  return response.At({1, 1, 0});
+}
+
+DerNode& SignerIn(DerNode& response) {
+  return SignedDataIn(response).At({-1, 0});
+}
+
+DerNode& SignedAttrsIn(DerNode& response) {
+  return SignerIn(response).Child(0xA0);
+}
+
+Bytes& TstInfoIn(DerNode& response) {
+  return SignedDataIn(response).At({2, 1, 0}).content;
+}
+
+Bytes TsaCertOf(const TspResponseInfo& info) {
+  return {info->tokenCheck->tsaCert, info->tokenCheck->tsaCert + info->tokenCheck->tsaCertLen};
+}
+
+/// Why the response's token is refused; nothing when it passes.
+Codes Objections(ByteView response) {
+  const TspResponseInfo info = TspResponseOf(response);
+  const ZorvErrorInfo* error = info->tokenCheck->error;
+  EXPECT_EQ(info->tokenCheck->ok, error == nullptr);
+  return error ? Codes(error->codes, error->codes + error->count) : Codes();
+}
+
+struct Authority {
+  explicit Authority(KeyKind kind = KeyKind::Rsa) : root(TestCert::Root({.key = kind})) {
+    Trust(root);
+    InstallCrl(root.Crl());
+  }
+
+  Bytes Stamp(std::vector<TestCert> chain = {}) const {
+    return PeerTsa{tsa, std::move(chain)}(TspRequestFor(kDocument, {.hashOid = oid::kSha1, .certReq = true}));
+  }
+
+  /// Has the authority's RSA key sign whatever the signed attributes now are.
+  void SignAgain(DerNode& response) const {
+    DerNode attributes = SignedAttrsIn(response);
+    attributes.tag = 0x31;
+    std::ranges::sort(attributes.children, {}, &DerNode::Encode);
+    SignerIn(response)[-1].content = OpenSsl({"dgst -sha256 -sign", tsa.keyFile, attributes.Encode()});
+  }
+
+  TestCert root;
+  TestCert tsa = root.Issue({.extensions = kTsaProfile});
+};
+
+/// A response whose token is an ordinary CMS signature over the TSTInfo of `response`.
+Bytes SignedAsDocument(DerNode response, const TestCert& signer, const char* options) {
+  response[1] = DerNode::Parse(OpenSsl({"cms -sign -binary -nodetach -outform DER -signer", signer.certFile,
+                                        "-inkey", signer.keyFile, options, "-in", TstInfoIn(response)}));
+  return response.Encode();
+}
+
+void Backdate(DerNode& response, std::string_view time = "20010101000000Z") {
+  DerNode tstInfo = DerNode::Parse(TstInfoIn(response));
+  tstInfo[4].content = ToBytes(AsBytes(time));
+  TstInfoIn(response) = tstInfo.Encode();
+}
+
+TEST(TimeStampClient, RequestsAreExact) {
+  const Bytes nonce = FromHex("0102030405060708");
+  const std::string imprint = "3021 3009 06052b0e03021a 0500 0414 a9993e364706816aba3e25717850c26c9cd0d89d";
+  EXPECT_EQ(TspRequestFor(AsBytes("abc"), {.hashOid = oid::kSha1, .nonce = nonce.data(), .nonceLen = 8}),
+            FromHex("3030 020101" + imprint + "0208 0102030405060708"));
+  EXPECT_EQ(TspRequestFor(AsBytes("abc"), {.hashOid = oid::kSha1, .certReq = true, .policyOid = "1.2.3"}),
+            FromHex("302d 020101" + imprint + "06022a03 0101ff"));
+}
+
+TEST(TimeStampClient, BadOptionsMakeNoRequest) {
+  const std::pair<TspRequestParams, Codes> cases[] = {{{}, {6013, 1006}},
+                                                      {{.hashOid = "1.2.3.4"}, {6013, 2000}},
+                                                      {{.hashOid = oid::kSha1, .policyOid = "x"}, {6013}}};
+  for (const auto& [params, codes] : cases) {
+    OutBuffer request;
+    EXPECT_EQ(CreateTspRequest(&params, kDocument.data(), kDocument.size(), &request.data, &request.size), 0);
+    EXPECT_THAT(TakeErrors(), StartsWithCodes(codes));
+    EXPECT_EQ(request.data, nullptr);
+  }
+}
+
+TEST(TimeStampClient, DescribesAPeersStamp) {
+  const Authority authority(KeyKind::GostA);
+  const FILETIME before = FromUnixSeconds(time(nullptr));
+  const auto info = TspResponseOf(authority.Stamp());
+  EXPECT_EQ(info->status->status, 0);
+  EXPECT_EQ(info->status->failInfo, -1);
+  EXPECT_TRUE(info->tokenCheck->ok);
+  EXPECT_EQ(TsaCertOf(info), authority.tsa.der);
+
+  const TspTstInfo& claims = *info->tstInfo;
+  EXPECT_EQ(claims.version, 1);
+  EXPECT_STREQ(claims.policyOid, "1.2.3.4.1");
+  EXPECT_EQ(Bytes(claims.serial, claims.serial + claims.serialLen), Bytes{1});
+  EXPECT_GE(claims.genTime, before);
+  EXPECT_LE(claims.genTime, FromUnixSeconds(time(nullptr) + 1));
+  EXPECT_EQ(claims.accuracy, 1'000'000u);
+  EXPECT_STREQ(claims.imprint->hashOid, oid::kSha1);
+  EXPECT_EQ(Bytes(claims.imprint->hash, claims.imprint->hash + claims.imprint->hashLen),
+            OpenSsl({"dgst -sha1 -binary", kDocument}));
+}
+
+TEST(TimeStampClient, DescribesARejection) {
+  // Status 2, the texts "no" and "нет", badRequest.
+  const auto info = TspResponseOf(FromHex("3017 3015 020102 300c 0c026e6f 0c06d0bdd0b5d182 03020520"));
+  EXPECT_EQ(info->status->status, 2);
+  ASSERT_EQ(info->status->textCount, 2u);
+  EXPECT_STREQ(info->status->texts[1], L"нет");
+  EXPECT_EQ(info->status->failInfo, 0x20);
+  EXPECT_TRUE(!info->tokenCheck && !info->tstInfo);
+  EXPECT_EQ(TspResponseOf(FromHex("3008 3006 020102 030100"))->status->failInfo, -1);
+}
+
+TEST(TimeStampClient, UnreadableResponsesGiveNoRecord) {
+  const Bytes whole = Authority().Stamp();
+  DerNode detached = DerNode::Parse(whole);
+  SignedDataIn(detached)[2].Remove(1);
+  DerNode otherType = DerNode::Parse(whole);
+  otherType.At({1, 0}) = DerNode::Oid(oid::kData);
+  for (const Bytes& response : {Bytes(), Bytes(whole.begin(), whole.end() - 1), FromHex("3005 3003 020100"),
+                                detached.Encode(), otherType.Encode()}) {
+    TspResponseInfo info;
+    EXPECT_EQ(ParseTspResponse(response.data(), response.size(), &info.pointer), 0);
+    EXPECT_EQ(info.pointer, nullptr);
+  }
+}
+
+TEST(TimeStampClient, FindsTheAuthoritysCertificateWhereverItLies) {
+  const Authority authority;
+  DerNode response = DerNode::Parse(authority.Stamp({authority.root}));
+  const auto expectFound = [&] {
+    const auto info = TspResponseOf(response.Encode());
+    EXPECT_TRUE(info->tokenCheck->ok);
+    EXPECT_EQ(TsaCertOf(info), authority.tsa.der);
+  };
+  expectFound();
+  std::ranges::reverse(SignedDataIn(response)[3].children);
+  expectFound();
+
+  DerNode values = SignedDataIn(response).Remove(3);
+  EXPECT_EQ(Objections(response.Encode()), Codes{6004});
+  values.tag = 0x30;
+  const DerNode attribute = DerNode::Constructed(
+      0x30, {DerNode::Oid(oid::kCertificateValues), DerNode::Constructed(0x31, {values})});
+  SignerIn(response).children.push_back(DerNode::Constructed(0xA1, {attribute}));
+  expectFound();
+}
+
+TEST(TimeStampClient, ForgedTokensNeverPass) {
+  const Authority authority;
+  const DerNode genuine = DerNode::Parse(authority.Stamp());
+  const auto digests = [](DerNode & r) -> auto& {
+    return SignedAttrsIn(r).WithOid(oid::kMessageDigest)[1].children;
+  };
+  const auto digestOfTstInfo = [](DerNode& r) { return OpenSsl({"dgst -sha256 -binary", TstInfoIn(r)}); };
+  const struct {
+    const char* name;
+    std::function<void(DerNode&)> change;
+    bool signedAgain;
+    Codes objections;
+  } cases[] = {
+      {"unchanged", [](DerNode&) {}, true, {}},
+      {"signature", [](DerNode& r) { SignerIn(r)[-1].content[9] ^= 1; }, false, {6006}},
+      {"time", [](DerNode& r) { Backdate(r); }, false, {6006}},
+      {"time and digest",
+       [&](DerNode& r) { Backdate(r), digests(r)[0].content = digestOfTstInfo(r); },
+       false,
+       {6006}},
+      {"digest only", [&](DerNode& r) { digests(r)[0].content[0] ^= 1; }, false, {6006}},
+      {"no digest", [](DerNode& r) { SignedAttrsIn(r).RemoveWithOid(oid::kMessageDigest); }, true, {6006}},
+      {"digest without value", [&](DerNode& r) { digests(r).clear(); }, true, {6006}},
+      {"two digests",
+       [&](DerNode& r) { digests(r).push_back(DerNode::Primitive(4, Bytes(32, 0xFF))); },
+       true,
+       {6006}},
+      {"no signed type", [](DerNode& r) { SignedAttrsIn(r).RemoveWithOid(oid::kContentType); }, true, {6006}},
+      {"signed as data",
+       [](DerNode& r) {
+         SignedAttrsIn(r).WithOid(oid::kContentType).At({1, 0}) = DerNode::Oid(oid::kData);
+       },
+       true,
+       {6006}},
+      {"framed as data",
+       [](DerNode& r) {
+         SignedDataIn(r).At({2, 0}) = DerNode::Oid(oid::kData);
+       },
+       false,
+       {6006}},
+      {"no signer", [](DerNode& r) { SignedDataIn(r)[-1].children.clear(); }, false, {6004}},
+      {"no real time",
+       [&](DerNode& r) { Backdate(r, "tomorrow"), digests(r)[0].content = digestOfTstInfo(r); },
+       true,
+       {14001}},
+  };
+  for (const auto& [name, change, signedAgain, objections] : cases) {
+    SCOPED_TRACE(name);
+    DerNode response = genuine;
+    change(response);
+    if (signedAgain) authority.SignAgain(response);
+    EXPECT_EQ(Objections(response.Encode()), objections);
+  }
+}
+
+TEST(TimeStampClient, OnlyATrustedAuthorityStamps) {
+  const Authority authority;
+  const DerNode genuine = DerNode::Parse(authority.Stamp());
+  const char* const asTstInfo = "-econtent_type 1.2.840.113549.1.9.16.1.4";
+  EXPECT_EQ(Objections(SignedAsDocument(genuine, authority.tsa, asTstInfo)), Codes{});
+  EXPECT_EQ(Objections(SignedAsDocument(genuine, authority.tsa, "-md sha256")), Codes{6006});
+  EXPECT_EQ(Objections(SignedAsDocument(genuine, authority.root.Issue(), asTstInfo)), Codes{6005});
+
+  DerNode bare = DerNode::Parse(SignedAsDocument(genuine, authority.tsa, "-noattr"));
+  SignedDataIn(bare).At({2, 0}) = DerNode::Oid(oid::kTstInfo);
+  EXPECT_EQ(Objections(bare.Encode()), Codes{6006});
+
+  const TestCert stranger = TestCert::Root().Issue({.extensions = kTsaProfile});
+  EXPECT_THAT(Objections(SignedAsDocument(genuine, stranger, asTstInfo)), StartsWithCodes({5005}));
+  InstallCrl(authority.root.Crl({.revoked = {{authority.tsa.serial}}, .number = 2, .thisUpdate = -5min}));
+  EXPECT_THAT(Objections(genuine.Encode()), StartsWithCodes({5005}));
+}
+
+TEST(TimeStampClient, AsksAServiceOnLoopback) {
+  for (const KeyKind kind : {KeyKind::GostA, KeyKind::Rsa}) {
+    const Authority authority(kind);
+    HttpServer server;
+    const auto url = Wide(server.Handle("/tsp", Answering(PeerTsa{authority.tsa, {authority.root}})));
+    bool works = false;
+    OutBuffer cert;
+    ASSERT_TRUE(Succeeded(TestTSP(url.c_str(), &works, &cert.data, &cert.size)));
+    EXPECT_TRUE(works);
+    EXPECT_EQ(cert.bytes(), authority.tsa.der);
+    EXPECT_EQ(server.Requests().at(0).body,
+              TspRequestFor(AsBytes("Hello TSP!!!"), {.hashOid = oid::kSha1, .certReq = true}));
+  }
+}
+
+TEST(TimeStampClient, RefusesWhatDoesNotAnswerItsRequest) {
+  const Authority authority;
+  DerNode forged = DerNode::Parse(authority.Stamp());
+  Backdate(forged);
+  const std::pair<HttpResponse, Codes> cases[] = {{{.status = 500}, {5003}},
+                                                  {{kDocument}, {14001}},
+                                                  {{FromHex("3005 3003 020102")}, {6002}},
+                                                  {{FromHex("3005 3003 020100")}, {}},
+                                                  {{forged.Encode()}, {6003, 6006}},
+                                                  {{authority.Stamp()}, {6003}}};
+  HttpServer server;
+  for (const auto& test : cases) {
+    const auto url = Wide(server.Handle("/tsp", [&](const HttpRequest&) { return test.first; }));
+    bool works = true;
+    OutBuffer cert;
+    EXPECT_EQ(TestTSP(url.c_str(), &works, &cert.data, &cert.size), 0);
+    EXPECT_EQ(TakeErrors(), test.second);
+    EXPECT_TRUE(!works && !cert.data);
+  }
+}
+
+}  // namespace

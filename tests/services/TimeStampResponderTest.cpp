@@ -1,0 +1,155 @@
+#include "base/Oids.h"
+#include "tests/services/Issuing.h"
+#include "tests/support/Stores.h"
+#include "tests/support/TimeStamps.h"
+
+namespace {
+
+const Bytes kDocument = SampleBytes(300);
+const Bytes kSerial = FromHex("00f1e2");
+
+struct Service {
+  explicit Service(KeyKind kind = KeyKind::GostA) : root(TestCert::Root({.key = kind})) {}
+  Service(const Service&) = delete;
+
+  TestCert root;
+  Signer tsa{root, {.cert = {.extensions = kTsaProfile}}};
+  char* hashOids[3] = {Text(oid::kSha1), Text(oid::kSha256), Text("1.2.643.2.2.9")};
+  TspServerParams params{.serial = kSerial.data(),
+                         .serialLen = 3,
+                         .genTime = FromNow(0s),
+                         .hashOidCount = 3,
+                         .hashOids = hashOids,
+                         .certDer = tsa.der.data(),
+                         .certLen = static_cast<uint32_t>(tsa.der.size())};
+};
+
+Bytes Respond(ByteView request, const TspServerParams* params, int expectedResult) {
+  OutBuffer response;
+  EXPECT_EQ(CreateTimeStampResp(request.data(), request.size(), params, &response.data, &response.size),
+            expectedResult);
+  EXPECT_EQ(TakeErrors(), Codes{});
+  return response.bytes();
+}
+
+Bytes PeerRequest(const char* options) {
+  return OpenSsl({"ts -query -data", kDocument, options});
+}
+
+Bytes WithExtension(ByteView request, bool critical) {
+  DerNode extension = DerNode::Constructed(0x30, {DerNode::Oid("1.2.3"), DerNode::Primitive(4, Bytes{5, 0})});
+  if (critical) extension.Insert(1, DerNode::Primitive(1, Bytes{0xFF}));
+  DerNode extended = DerNode::Parse(request);
+  extended.children.push_back(DerNode::Constructed(0xA0, {extension}));
+  return extended.Encode();
+}
+
+DerNode GrantedTstInfo(ByteView request, const TspServerParams& params) {
+  return DerNode::Parse(DerNode::Parse(Respond(request, &params, 1)).At({1, 1, 0, 2, 1, 0}).Octets());
+}
+
+/// Checks the form of a rejection, and that the message of `code` is its first text.
+void ExpectRejection(ByteView response, std::string_view failInfo, uint32_t code) {
+  DerNode root = DerNode::Parse(response);
+  ASSERT_EQ(root.children.size(), 1u);
+  EXPECT_EQ(root.At({0, 0}).content, Bytes{2});
+  EXPECT_EQ(root.At({0, -1}).Encode(), FromHex(failInfo));
+  if (code != 0) {
+    EXPECT_EQ(AsText(root.At({0, 1, 0}).content), Narrow(GetZorvTreskErrorString(code)));
+  }
+}
+
+constexpr char kBadAlg[] = "03020780";
+constexpr char kBadRequest[] = "03020520";
+constexpr char kBadDataFormat[] = "03020204";
+constexpr char kUnacceptedExtension[] = "030407000080";
+constexpr char kSystemFailure[] = "03050600000040";
+
+TEST(TimeStampResponder, PeerAndClientAcceptOurStamps) {
+  for (const auto& [kind, options] : {std::pair(KeyKind::GostA, "-md_gost94 -cert -tspolicy 1.2.3.4"),
+                                      std::pair(KeyKind::Rsa, "-sha256 -no_nonce")}) {
+    SCOPED_TRACE(options);
+    const Service service(kind);
+    const Bytes request = PeerRequest(options);
+    const Bytes response = Respond(request, &service.params, 1);
+    const auto verdict =
+        TryOpenSsl({"ts -verify -queryfile", request, "-in", response, "-CAfile", service.root.certFile});
+    EXPECT_TRUE(verdict.ok() && verdict.Says("Verification: OK")) << verdict;
+
+    Trust(service.root);
+    InstallCrl(service.root.Crl());
+    EXPECT_TRUE(TspResponseOf(response)->tokenCheck->ok);
+  }
+}
+
+TEST(TimeStampResponder, TheTokenSaysWhatTheCallerDecided) {
+  Service service;
+  service.params.genTime = FromUnixSeconds(1'000'000'000);
+  const Bytes request = PeerRequest("-sha1 -no_nonce");
+  const DerNode expected = DerNode::Constructed(
+      0x30, {DerNode::Primitive(2, Bytes{1}), DerNode::Oid("1.2.643.2.2.38.4"), DerNode::Parse(request)[1],
+             DerNode::Primitive(2, kSerial), DerNode::Primitive(0x18, AsBytes("20010909014640Z"))});
+  EXPECT_EQ(GrantedTstInfo(WithExtension(request, /*critical=*/false), service.params), expected);
+
+  service.params.policyOid = "1.2.9";
+  EXPECT_EQ(GrantedTstInfo(request, service.params)[1], DerNode::Oid("1.2.9"));
+  EXPECT_EQ(GrantedTstInfo(PeerRequest("-tspolicy 1.2.8"), service.params)[1], DerNode::Oid("1.2.8"));
+
+  const std::pair<int64_t, const char*> accuracies[] = {
+      {1'500'250, "300b 020101 800201f4 810200fa"}, {999, "3004 810203e7"}, {2'000'000, "3003 020102"}};
+  for (const auto& [microseconds, encoding] : accuracies) {
+    service.params.accuracy = microseconds;
+    EXPECT_EQ(GrantedTstInfo(request, service.params)[5].Encode(), FromHex(encoding));
+    EXPECT_EQ(TspResponseOf(Respond(request, &service.params, 1))->tstInfo->accuracy, uint64_t(microseconds));
+  }
+}
+
+TEST(TimeStampResponder, BadRequestsAreRejectedWithTheirReason) {
+  const Service service;
+  const Bytes request = PeerRequest("-sha1");
+  DerNode nameless = DerNode::Parse(request);
+  nameless.At({1, 0, 0}).content.clear();
+  const std::tuple<Bytes, const char*, uint32_t> cases[] = {
+      {{}, kBadRequest, 1006},
+      {kDocument, kBadDataFormat, 14001},
+      {PeerRequest("-sha512"), kBadAlg, 6014},
+      {nameless.Encode(), kBadAlg, 6010},
+      {WithExtension(request, /*critical=*/true), kUnacceptedExtension, 6015}};
+  for (const auto& [bad, failInfo, code] : cases) {
+    SCOPED_TRACE(code);
+    const Bytes response = Respond(bad, &service.params, 0);
+    ExpectRejection(response, failInfo, code);
+    EXPECT_TRUE(TryOpenSsl({"ts -reply -text -in", response}).Says("Status: Rejected."));
+  }
+  for (size_t size = 1; size < request.size(); ++size) {
+    ExpectRejection(Respond(ByteView(request).first(size), &service.params, 0), kBadDataFormat, 14001);
+  }
+}
+
+TEST(TimeStampResponder, BadParametersAreASystemFailure) {
+  const Service service;
+  const Bytes request = PeerRequest("-sha1");
+  const Bytes& keyless = service.root.der;
+  const std::pair<std::function<void(TspServerParams&)>, uint32_t> cases[] = {
+      {[](auto& params) { params.serialLen = 0; }, 1006},
+      {[](auto& params) { params.serial = nullptr; }, 1006},
+      {[](auto& params) { params.accuracy = -1; }, 1006},
+      {[](auto& params) { params.hashOids = nullptr; }, 1006},
+      {[](auto& params) { params.policyOid = "policy"; }, 0},
+      {[](auto& params) {
+         params.genTime = {0, 0x7FFFFFFF};
+       },
+       0},
+      {[](auto& params) { params.certDer = nullptr; }, 1000},
+      {[&](auto& params) { params.certDer = keyless.data(), params.certLen = keyless.size(); }, 1000}};
+  for (const auto& [spoil, code] : cases) {
+    TspServerParams params = service.params;
+    spoil(params);
+    ExpectRejection(Respond(request, &params, 0), kSystemFailure, code);
+  }
+  ExpectRejection(Respond(request, nullptr, 0), kSystemFailure, 1006);
+  EXPECT_EQ(CreateTimeStampResp(request.data(), request.size(), &service.params, nullptr, nullptr), 0);
+  EXPECT_EQ(TakeErrors(), Codes{1006});
+}
+
+}  // namespace
