@@ -66,6 +66,8 @@ inline constexpr char kData[] = "1.2.840.113549.1.7.1";
 inline constexpr char kSignedData[] = "1.2.840.113549.1.7.2";
 inline constexpr char kEnvelopedData[] = "1.2.840.113549.1.7.3";
 inline constexpr char kTstInfo[] = "1.2.840.113549.1.9.16.1.4";
+inline constexpr char kRevokeRequest[] = "1.3.6.1.5.5.7.7.17";
+inline constexpr char kRevokeResponse[] = "1.3.6.1.5.5.7.7.18";
 
 // Attributes of a signer
 inline constexpr char kContentType[] = "1.2.840.113549.1.9.3";
@@ -155,5 +157,12 @@ inline constexpr char kOcspAccess[] = "1.3.6.1.5.5.7.48.1";
 inline constexpr char kCaIssuersAccess[] = "1.3.6.1.5.5.7.48.2";
 inline constexpr char kOcspBasicResponse[] = "1.3.6.1.5.5.7.48.1.1";
 inline constexpr char kOcspNoCheck[] = "1.3.6.1.5.5.7.48.1.5";
+
+// Types of the other names in a DVCS request, beside kCommonName and kUserPassword
+inline constexpr char kDvcsAuthorityList[] = "2.5.4.46";
+inline constexpr char kDvcsHashAlgorithm[] = "2.5.4.47";
+inline constexpr char kDvcsByHash[] = "2.5.4.48";
+inline constexpr char kDvcsDataLocation[] = "2.5.4.49";
+inline constexpr char kDvcsTransactionId[] = "1.2.643.2.21.1.1.2.1.3.2";
 
 }  // namespace oid
