@@ -6,7 +6,8 @@
  *
  * A login belongs to the token, so all threads that have it open share it. A call that is given a PIN logs
  * in with it, and fails when the token is logged in already. Every signature ends with a logout, whoever
- * logged in. */
+ * logged in. On a token with its own PIN pad, give the signing calls an empty PIN: a null one means that
+ * the caller has logged in. */
 #ifndef ZORV_TOKENS_H
 #define ZORV_TOKENS_H
 

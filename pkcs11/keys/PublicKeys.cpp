@@ -1,5 +1,7 @@
 #include "pkcs11/keys/PublicKeys.h"
 
+#include <functional>
+
 #include "asn1/AlgorithmIdentifiers.h"
 #include "asn1/GostKeyFormat.h"
 #include "base/Oids.h"
@@ -30,13 +32,22 @@ Bytes KeyBytesOrEmpty(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, bool rsa) 
                          : EncodeRsaKey(modulus, AttributeOrEmpty(token, publicKey, CKA_PUBLIC_EXPONENT));
 }
 
+/// At least one.
 template <class Predicate>
-CK_OBJECT_HANDLE FindKey(HardwareEDS& token, CK_OBJECT_CLASS keyClass, Error missing, Predicate matches) {
-  const SearchOutcome keys = TrySearch(token, {{CKA_CLASS, keyClass}});
+Handles FindKeys(HardwareEDS& token, CK_OBJECT_CLASS keyClass, Error missing, Predicate matches) {
+  SearchOutcome keys = TrySearch(token, {{CKA_CLASS, keyClass}});
   Check(keys.started, Error::TokenSearchInitFailed);
-  const auto found = std::ranges::find_if(keys.handles, matches);
-  Require(found != keys.handles.end(), missing);
-  return *found;
+  std::erase_if(keys.handles, std::not_fn(matches));
+  Require(!keys.handles.empty(), missing);
+  return std::move(keys.handles);
+}
+
+/// Where several private keys carry one ID, the label tells which belongs to the public key.
+CK_OBJECT_HANDLE PartnerAmong(HardwareEDS& token, const Handles& privateKeys, CK_OBJECT_HANDLE publicKey) {
+  if (privateKeys.size() == 1) return privateKeys.front();
+  const auto labelOf = [&](CK_OBJECT_HANDLE key) { return AttributeOrEmpty(token, key, CKA_LABEL); };
+  const auto partner = std::ranges::find(privateKeys, labelOf(publicKey), labelOf);
+  return partner == privateKeys.end() ? privateKeys.front() : *partner;
 }
 
 Template VerificationKey(TemplateEntry value, CK_KEY_TYPE keyType, TemplateEntry parameter) {
@@ -97,12 +108,14 @@ CK_OBJECT_HANDLE findPrivateKeyBySubjectPublicKeyInfo(HardwareEDS& token, const 
   const AutoLogger trace(__func__);
   const bool rsa = IsOid(key.algorithm.algorithm, oid::kRsa);
   const Bytes wanted = KeyBytes(key);
-  const auto publicKey = FindKey(token, CKO_PUBLIC_KEY, Error::TokenPublicKeyNotFound, [&](auto object) {
+  const auto isWanted = [&](auto object) {
     return !wanted.empty() && KeyBytesOrEmpty(token, object, rsa) == wanted;
-  });
+  };
+  const auto publicKey = FindKeys(token, CKO_PUBLIC_KEY, Error::TokenPublicKeyNotFound, isWanted).front();
   const Bytes id = ReadAttribute(token, publicKey, CKA_ID);
-  return FindKey(token, CKO_PRIVATE_KEY, Error::TokenPrivateKeyNotFound,
-                 [&](auto object) { return AttributeOrEmpty(token, object, CKA_ID) == id; });
+  const auto hasId = [&](auto object) { return AttributeOrEmpty(token, object, CKA_ID) == id; };
+  return PartnerAmong(token, FindKeys(token, CKO_PRIVATE_KEY, Error::TokenPrivateKeyNotFound, hasId),
+                      publicKey);
 }
 
 TemporaryObject createPublicKeyBySubjectPublicKeyInfo(HardwareEDS& token, const Config& config,

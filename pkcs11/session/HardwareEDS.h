@@ -35,7 +35,7 @@ class HardwareEDS : public std::enable_shared_from_this<HardwareEDS> {
   const Module& module() const { return module_; }
   CK_SLOT_ID slotId() const { return slotId_; }
 
-  /// Counts the logins made on this session, so that a Login ends no other than its own.
+  /// Counts this session's logins and logouts, so that a Login ends no other than its own.
   uint64_t loginNumber = 0;
 
  private:

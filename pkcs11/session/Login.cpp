@@ -60,6 +60,7 @@ bool loginOnToken(HardwareEDS& token, ByteView pin, CK_USER_TYPE user) {
 
 bool logoutOnToken(HardwareEDS& token) {
   const AutoLogger trace(__func__);
+  ++token.loginNumber;
   return Passed(token.Call(&CK_FUNCTION_LIST::C_Logout), Error::TokenLogoutFailed);
 }
 

@@ -10,6 +10,7 @@ KeyParam NewKeyParam(KeyKind kind, const wchar_t* pin, const wchar_t* container)
   }
   KeyParam key{};
   key.provName = kind == KeyKind::Rsa ? kRsaProviderName : kGostProviderName;
+  key.keyGenSection = kind == KeyKind::Rsa ? L"CKM_RSA_PKCS_KEY_PAIR_GEN" : L"CKM_GOSTR3410_KEY_PAIR_GEN";
   key.containerName = container;
   key.pin = pin;
   key.keySpec = kind == KeyKind::GostA ? ZORV_KEY_SIGNATURE : ZORV_KEY_EXCHANGE;
@@ -31,7 +32,8 @@ Signer::Signer(const TestCert& issuer, SignerOptions options) : pin(options.pin)
   static std::atomic<int> counter = 0;
   container = L"Signer " + std::to_wstring(++counter);
   options.cert.key = options.key.value_or(issuer.key == KeyKind::Rsa ? KeyKind::Rsa : KeyKind::GostA);
-  const KeyParam keyParam = NewKeyParam(*options.cert.key, Pin(), container.c_str());
+  KeyParam keyParam = NewKeyParam(*options.cert.key, Pin(), container.c_str());
+  keyParam.genKeyFlags = options.keyBits << 16;
   provider = keyParam.provName;
 
   CertRequestParam param{};

@@ -24,6 +24,8 @@ struct SignerOptions {
   CertOptions cert;
   /// Also installs the certificate to "MY", with a reference to its key.
   bool install = false;
+  /// 0: the default. In a token session the key is made on the token, which needs a length for RSA.
+  uint32_t keyBits = 0;
 };
 
 /// A key of ours with a certificate from an OpenSSL authority; it has no `keyFile`:

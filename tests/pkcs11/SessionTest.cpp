@@ -1,0 +1,180 @@
+#include <barrier>
+#include <thread>
+
+#include "base/Oids.h"
+#include "tests/pkcs11/TokenTest.h"
+#include "tests/runtime/TraceLog.h"
+
+namespace {
+
+constexpr int kUser = 1;
+constexpr int kOfficer = 0;
+
+/// The label of each token by its serial number.
+std::map<std::string, std::string> Listed(const wchar_t* module) {
+  uint32_t count = 0;
+  tokenInfo** tokens = nullptr;
+  MustSucceed(pkcs11EnumTokens(module, &count, &tokens));
+  std::map<std::string, std::string> labels;
+  for (const tokenInfo* info : std::span(tokens, count)) labels[info->serialNumber] = info->label;
+  pkcs11FreeTokenInfos(&tokens, count);
+  EXPECT_EQ(tokens, nullptr);
+  return labels;
+}
+
+int HashSomething() {
+  OutBuffer digest;
+  return InitHashFile(oid::kSha1) && UpdateHashFile(AsBytes("x").data(), 1) &&
+         GetResultHashFile(&digest.data, &digest.size);
+}
+
+TEST(SoftHsmSession, OpensOnlyTheTokenWithTheSerialNumber) {
+  const SoftHsm first("first one", L"first-pin"), second("second one", L"second-pin");
+  EXPECT_THAT(Listed(kSoftHsmPath),
+              testing::IsSupersetOf({testing::Pair(first.serialNumber, "first one"),
+                                     testing::Pair(second.serialNumber, "second one")}));
+  for (const SoftHsm* hsm : {&first, &second}) {
+    hsm->Open();
+    EXPECT_TRUE(Succeeded(pkcs11Login(hsm->pin.c_str(), kUser)));
+  }
+  for (const std::string& serial : {first.serialNumber + " ", first.serialNumber.substr(1)}) {
+    EXPECT_TRUE(FailedWith(pkcs11OpenSessionOnToken(kSoftHsmPath, serial.c_str()), {70000}));
+  }
+  EXPECT_TRUE(Succeeded(pkcs11OpenSessionOnToken(kSoftHsmPath, nullptr)));
+  pkcs11CloseSession();
+}
+
+TEST(SoftHsmSession, LogsInAndOutAndKeepsPinsOutOfTheLog) {
+  const SoftHsm hsm("test token", L"пароль-4711");
+  EXPECT_TRUE(Succeeded(pkcs11Login(L"no session", kUser)));
+  EXPECT_TRUE(Succeeded(pkcs11Logout()));
+
+  hsm.Open();
+  EXPECT_TRUE(FailedWith(pkcs11Login(L"", kUser), {70053}));
+  EXPECT_TRUE(FailedWith(pkcs11Login(L"wrong-4711", kUser), {70004, 71026}));
+  EXPECT_TRUE(Succeeded(pkcs11Login(hsm.pin.c_str(), -1)));
+  EXPECT_TRUE(FailedWith(pkcs11Login(hsm.pin.c_str(), kUser), {70004, 71044}));
+
+  Listed(kSoftHsmPath);
+  EXPECT_TRUE(Succeeded(pkcs11Login(nullptr, kUser))) << "the session and its login outlast a listing";
+  EXPECT_TRUE(Succeeded(pkcs11Logout()));
+  EXPECT_TRUE(Succeeded(pkcs11Login(hsm.officerPin.c_str(), kOfficer)));
+  pkcs11CloseSession();
+
+  const std::string log = ReadText(LogOf());
+  EXPECT_THAT(log, testing::HasSubstr("pkcs11Login() enter"));
+  for (const char* secret : {"-4711", "officer-0815"}) EXPECT_EQ(Occurrences(secret, log), 0u);
+}
+
+TEST(TokenSession, ThreadsUseSeveralModulesAtOnce) {
+  const SoftHsm hsm;
+  const SoftToken token;
+  constexpr int kThreads = 4;
+  std::barrier together(kThreads);
+  std::vector<std::jthread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, onHsm = i % 2 == 0] {
+      for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(Succeeded(onHsm ? pkcs11OpenSessionOnToken(kSoftHsmPath, hsm.serialNumber.c_str())
+                                    : pkcs11OpenSession(token.Path(), 0)));
+        if (round == 0) together.arrive_and_wait();
+        OutBuffer digest;
+        EXPECT_TRUE(Succeeded(InitHashFile(onHsm ? oid::kSha1 : oid::kGostR3411)));
+        EXPECT_TRUE(Succeeded(UpdateHashFile(AsBytes("x").data(), 1)));
+        EXPECT_TRUE(Succeeded(GetResultHashFile(&digest.data, &digest.size)));
+        pkcs11CloseSession();
+      }
+    });
+  }
+  threads.clear();
+  EXPECT_FALSE(token->Inspect().initialized);
+}
+
+TEST(TokenSession, AFailedOpenGivesItsCodesAndHoldsNothing) {
+  const SoftToken token;
+  const struct {
+    softtoken::Fault fault;
+    int index;
+    const char* serial;
+    Codes codes;
+  } kCases[] = {
+      {{"C_Initialize", CKR_CANT_LOCK}, 0, nullptr, {71007, 70001}},
+      {{"C_GetSlotList", CKR_VENDOR_DEFINED, 1}, 0, nullptr, {71004, 70002}},
+      {{"C_OpenSession", CKR_SESSION_COUNT}, 0, nullptr, {71031, 70003}},
+      {{"C_OpenSession", CKR_SESSION_COUNT}, 0, softtoken::kSerialNumber, {71031, 70003}},
+      {{"C_GetTokenInfo"}, 0, softtoken::kSerialNumber, {70000, 71011, 70051}},
+      {{"C_GetTokenInfo"}, 0, nullptr, {}},
+      {{}, 1, nullptr, {}},
+      {{}, -1, nullptr, {70000}},
+  };
+  for (const auto& [fault, index, serial, codes] : kCases) {
+    SCOPED_TRACE(fault.function + " " + std::to_string(index));
+    if (!fault.function.empty()) token->Inject(fault);
+    EXPECT_FALSE(serial ? pkcs11OpenSessionOnToken(token.Path(), serial)
+                        : pkcs11OpenSession(token.Path(), index));
+    EXPECT_EQ(TakeErrors(), codes);
+    EXPECT_FALSE(token->Inspect().initialized);
+  }
+  EXPECT_TRUE(HashSomething()) << "the thread stays with the built-in providers";
+}
+
+TEST(TokenSession, WhatIsNoModuleIsRefused) {
+  uint32_t count = 7;
+  tokenInfo** tokens = nullptr;
+  for (const wchar_t* path : {L"", L"./missing.so", L"libuuid.so.1"}) {
+    EXPECT_TRUE(FailedWith(pkcs11OpenSession(path, 0), {}));
+    EXPECT_TRUE(FailedWith(pkcs11EnumTokens(path, &count, &tokens), {70052}));
+  }
+  EXPECT_TRUE(FailedWith(pkcs11OpenSession(nullptr, 0), {1006}));
+  EXPECT_TRUE(FailedWith(pkcs11EnumTokens(kSoftHsmPath, nullptr, &tokens), {1006}));
+  EXPECT_EQ(count, 7u);
+  pkcs11FreeTokenInfos(nullptr, 1);
+}
+
+TEST(TokenSession, AModuleThatTheHostInitialisedIsLeftToIt) {
+  const SoftToken token;
+  ASSERT_EQ(token.Functions().C_Initialize(nullptr), CKR_OK);
+  EXPECT_EQ(Listed(token.Path()).count(softtoken::kSerialNumber), 1u);
+  EXPECT_TRUE(Succeeded(pkcs11OpenSession(token.Path(), 0)));
+  pkcs11CloseSession();
+  EXPECT_EQ(token->Inspect().sessions, 0u);
+  EXPECT_EQ(token.Functions().C_Finalize(nullptr), CKR_OK);
+}
+
+TEST_F(OnSoftToken, AnotherOpenReplacesTheSessionAndAFailedOneBlocksTheThread) {
+  ASSERT_TRUE(Succeeded(pkcs11Login(kSoftTokenPin, kUser)));
+  ASSERT_TRUE(Succeeded(pkcs11OpenSession(token.Path(), 0)));
+  ExpectAtRest();
+
+  EXPECT_FALSE(pkcs11OpenSessionOnToken(token.Path(), "unknown"));
+  EXPECT_FALSE(token->Inspect().initialized);
+  EXPECT_FALSE(HashSomething());
+  pkcs11CloseSession();
+  EXPECT_TRUE(HashSomething());
+}
+
+TEST_F(OnSoftToken, LoginSendsWindows1252WhenThatLosesNothing) {
+  for (const auto& [pin, sent] :
+       {std::pair{L"é€", "e980"}, {L"éя", "c3a9d18f"}, {L"\U0001F511", "f09f9491"}}) {
+    EXPECT_FALSE(pkcs11Login(pin, kUser));
+    EXPECT_EQ(token.TakeCalls("C_Login").at(0).input, FromHex(sent));
+  }
+  EXPECT_TRUE(FailedWith(pkcs11Logout(), {70005, 71045}));
+}
+
+TEST_F(OnSoftToken, AProtectedPathIsSentNoPinAndMayRefuse) {
+  token->Configure({.protectedPinPath = true});
+  token->Inject({"C_Login", CKR_PIN_INCORRECT});
+  EXPECT_TRUE(FailedWith(pkcs11Login(nullptr, kUser), {70004, 71026}));
+  EXPECT_TRUE(Succeeded(pkcs11Login(L"not used", kUser)));
+  EXPECT_TRUE(Succeeded(pkcs11Login(L"not used", kUser)));
+  const auto logins = token.TakeCalls("C_Login");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(logins[1].input, Bytes());
+  EXPECT_TRUE(Succeeded(pkcs11Logout()));
+
+  EXPECT_TRUE(Succeeded(TryRequest(NewKeyParam(KeyKind::GostA, L""))));
+  ExpectAtRest();
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// RSA and SHA-1 on a real module, against OpenSSL.
+#include "base/Oids.h"
+#include "tests/pkcs11/TokenTest.h"
+#include "tests/support/PeerMessages.h"
+#include "tests/support/Stores.h"
+#include "tests/support/Verification.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr uint32_t kKeyBits = 2048;
+
+class OnSoftHsm : public testing::Test {
+ protected:
+  ~OnSoftHsm() override { pkcs11CloseSession(); }
+
+  KeyParam RsaKey(const wchar_t* container) const {
+    KeyParam key = NewKeyParam(KeyKind::Rsa, hsm.pin.c_str(), container);
+    key.genKeyFlags = kKeyBits << 16;
+    return key;
+  }
+
+  Signer NewSigner() const {
+    return Signer(root, {.pin = hsm.pin, .cert = {.digest = "sha1"}, .keyBits = kKeyBits});
+  }
+
+  void Plant(const std::string& keyFile, const std::string& type, const std::string& id) const {
+    const Bytes key = OpenSsl({type == "pubkey" ? "pkey -pubout" : "pkey", "-outform DER -in", keyFile});
+    hsm.Tool({"--write-object", key, "--type", type, "--id", id, "--label planted --usage-sign"});
+  }
+
+  const SoftHsm hsm;
+  const TestCert root = TestCert::Root({.key = KeyKind::Rsa, .digest = "sha1"});
+  const Bytes content = SampleBytes(5000);
+};
+
+Bytes PublicKeyIn(ByteView request) {
+  EXPECT_TRUE(TryOpenSsl({"req -verify -noout -inform DER -in", request}).Says("verify OK"));
+  return OpenSsl({"req -pubkey -noout -inform DER -in", request});
+}
+
+TEST_F(OnSoftHsm, OpenSslAcceptsRequestsAndSignatures) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  EXPECT_EQ(VerifiedByOpenSsl(Sign(signer, content), root), content);
+
+  KeyParam existing = RsaKey(signer.container.c_str());
+  existing.createNew = false;
+  existing.keyGenSection = nullptr;
+  Bytes request;
+  ASSERT_TRUE(Succeeded(TryRequest(existing, &request)));
+  EXPECT_EQ(PublicKeyIn(request), OpenSsl({"x509 -pubkey -noout -in", signer.certFile}));
+}
+
+TEST_F(OnSoftHsm, VerifiesWhatOpenSslSigned) {
+  Trust(root);
+  InstallCrl(root.Crl({.digest = "sha1"}));
+  Bytes message = PeerSigned(root.Issue({.digest = "sha1"}), content, "-nodetach -md sha1");
+  hsm.Open();
+  const Verification outcome = Verify(message);
+  EXPECT_TRUE(outcome.AllValid()) << outcome;
+
+  message.back() ^= 1;
+  EXPECT_FALSE(Verify(message).Signer().signatureValid);
+}
+
+TEST_F(OnSoftHsm, HashesOfOneSessionDoNotDisturbEachOther) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const Bytes other = SampleBytes(3000, 2);
+  ASSERT_TRUE(Succeeded(InitHashFile(oid::kSha1)));
+  ASSERT_TRUE(Succeeded(UpdateHashFile(other.data(), 1000)));
+
+  StartSigning(signer, 0, L"signed");
+  ASSERT_TRUE(Succeeded(CryptMessageUpdate(content.data(), 100, false)));
+  CancelCreateEdsOperation();
+
+  StartSigning(signer, 0, L"signed");
+  ASSERT_TRUE(Succeeded(CryptMessageUpdate(content.data(), 100, false)));
+  ASSERT_TRUE(Succeeded(UpdateHashFile(other.data() + 1000, 2000)));
+  FeedSigning(ByteView(content).subspan(100));
+  EXPECT_EQ(VerifiedByOpenSsl(ReadFile("signed"), root), content);
+
+  const Bytes digest = FinishHash();
+  EXPECT_EQ(digest, OpenSsl({"dgst -sha1 -binary", other}));
+  ASSERT_TRUE(Succeeded(pkcs11Login(hsm.pin.c_str(), 1)));
+  EXPECT_EQ(VerifiedByOpenSsl(Attach(SignDigest(signer, digest, ZORV_SIGN_DETACHED), other), root), other);
+  EXPECT_EQ(VerifiedByOpenSsl(Sign(signer, content), root), content);
+}
+
+TEST_F(OnSoftHsm, EmptyInputHashes) {
+  hsm.Open();
+  ASSERT_TRUE(Succeeded(InitHashFile(oid::kSha1)));
+  EXPECT_EQ(FinishHash(), FromHex("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+  EXPECT_TRUE(FailedWith(InitHashFile(oid::kSha256), {70006, 71021}))
+      << "the default tables have no row for it";
+}
+
+TEST_F(OnSoftHsm, APlantedPrivateKeySurvivesGenerationAndDeletion) {
+  Plant(root.keyFile, "privkey", "01000000");
+  hsm.Open();
+  Bytes request;
+  ASSERT_TRUE(Succeeded(TryRequest(RsaKey(L"ключ"), &request)));
+  PublicKeyIn(request);
+  EXPECT_THAT(hsm.Tool({"--list-objects --type pubkey"}),
+              testing::AllOf(HasSubstr("ключ"), HasSubstr("02000000")));
+
+  const DeviceInfo device{L"", L"ключ", hsm.pin.c_str()};
+  EXPECT_TRUE(Succeeded(DeleteContainer(&device)));
+  EXPECT_THAT(hsm.Tool({"--list-objects"}), testing::AllOf(HasSubstr("planted"), Not(HasSubstr("ключ"))));
+  EXPECT_TRUE(FailedWith(DeleteContainer(&device), {70049}));
+}
+
+TEST_F(OnSoftHsm, AnImportedPairOpensByItsName) {
+  for (const char* type : {"privkey", "pubkey"}) Plant(root.keyFile, type, "aabbccddeeff");
+  hsm.Open();
+  const KeyParam key{.containerName = L"planted", .pin = hsm.pin.c_str()};
+  Bytes request;
+  ASSERT_TRUE(Succeeded(TryRequest(key, &request)));
+  EXPECT_EQ(PublicKeyIn(request), OpenSsl({"pkey -pubout -in", root.keyFile}));
+}
+
+TEST_F(OnSoftHsm, DescribesItselfAsAProvider) {
+  Plant(root.keyFile, "pubkey", "01");
+  hsm.Open();
+  OutRecord<CryptoProvParam, FreeCryptoProvParam> provider;
+  ASSERT_TRUE(Succeeded(GetCryptoProvParam(L"any name", &provider.pointer)));
+  EXPECT_EQ(provider->provType, 75);
+  ASSERT_EQ(provider->containerCount, 1u);
+  EXPECT_STREQ(provider->containers[0], L"planted");
+
+  std::map<uint32_t, const CPAlgInfo*> algs;
+  for (const CPAlgInfo* alg : std::span(provider->algs, provider->algCount)) algs[alg->algId] = alg;
+  const struct {
+    uint32_t mechanism;
+    uint32_t kind;
+    const char* name;
+    const char* oid;
+  } kExpected[] = {
+      {CKM_RSA_PKCS_KEY_PAIR_GEN, ZORV_ALG_KEY_GENERATION, "CKM_RSA_PKCS_KEY_PAIR_GEN", oid::kRsa},
+      {CKM_RSA_PKCS, ZORV_ALG_SIGNATURE, "CKM_RSA_PKCS", oid::kRsa},
+      {CKM_RSA_PKCS_OAEP, ZORV_ALG_ENCRYPTION, "CKM_RSA_PKCS_OAEP", nullptr},
+      {CKM_SHA_1, ZORV_ALG_HASH, "CKM_SHA_1", oid::kSha1},
+      {CKM_DH_PKCS_DERIVE, ZORV_ALG_KEY_EXCHANGE, nullptr, nullptr},
+      {CKM_AES_KEY_GEN, ZORV_ALG_OTHER, nullptr, nullptr},
+  };
+  for (const auto& [mechanism, kind, name, oid] : kExpected) {
+    SCOPED_TRACE(mechanism);
+    const CPAlgInfo& alg = *algs.at(mechanism);
+    EXPECT_EQ(alg.kind, kind);
+    EXPECT_STREQ(alg.name, name);
+    EXPECT_STREQ(alg.longName, name);
+    EXPECT_STREQ(alg.oid, oid);
+    EXPECT_EQ(alg.defaultLen, alg.maxLen);
+  }
+}
+
+}  // namespace
