@@ -1,4 +1,5 @@
 // EnvelopedData on the CSP back end: the provider's message calls build and parse the message.
+#include "base/ByteSinks.h"
 #include "certdata/Der.h"
 #include "crypto/CryptoApi.h"
 #include "platform/csp/CryptoApi.h"
@@ -11,10 +12,6 @@ struct ApiEncryptParam {
 };
 
 namespace {
-
-ByteSink AppendingTo(Bytes& output) {
-  return [&output](ByteView piece) { Append(output, piece); };
-}
 
 ApiEncryptParamPtr StreamOf(HCRYPTMSG_ptr message) {
   return ApiEncryptParamPtr(message ? new ApiEncryptParam{std::move(message)} : nullptr);

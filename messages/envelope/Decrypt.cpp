@@ -39,9 +39,8 @@ void DecryptClass::CryptMessageUpdate(ByteView data, bool last) {
 
 void DecryptClass::DecryptSlice(ByteView slice, bool last) {
   Require(reader_.Feed(slice), Error::DecodeFailed);
+  if (!IsKeyMissing()) Require(Common::DecryptUpdate(envelope_, slice, last));
   Require(!last || reader_.IsComplete());
-  if (IsKeyMissing()) return;
-  Require(Common::DecryptUpdate(envelope_, slice, last));
   // With the cipher known, the back end can also refuse a key that does not fit it.
   if (reader_.ContentEncryption()) SearchKeyOnce();
 }

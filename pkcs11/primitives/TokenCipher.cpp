@@ -53,7 +53,7 @@ const TokenCipher::Calls& TokenCipher::CallsFor(Direction direction) {
 
 TokenCipher::TokenCipher(HardwareEDS& token, Direction direction, CK_OBJECT_HANDLE key,
                          CK_MECHANISM_TYPE type, ByteView iv)
-    : calls_(CallsFor(direction)), operation_(token, calls_.final) {
+    : calls_(CallsFor(direction)), operation_(token, calls_.final, calls_.whole) {
   CK_MECHANISM mechanism = MakeMechanism(type, iv);
   Check(operation_.Call(calls_.initFailure, calls_.init, &mechanism, key), calls_.initFailure);
 }

@@ -7,7 +7,7 @@
 namespace pkcs11 {
 
 TokenDigest::TokenDigest(HardwareEDS& token, CK_MECHANISM_TYPE type)
-    : operation_(token, &CK_FUNCTION_LIST::C_DigestFinal) {
+    : operation_(token, &CK_FUNCTION_LIST::C_DigestFinal, &CK_FUNCTION_LIST::C_Digest) {
   const AutoLogger trace("digestInit");
   constexpr Error kFailure = Error::TokenDigestInitFailed;
   const Bytes parameter = type == CKM_GOSTR3411 ? EncodedOid(oid::kGostHashSet) : Bytes();

@@ -11,8 +11,10 @@ class Operation {
  public:
   /// C_DigestFinal, C_EncryptFinal or C_DecryptFinal.
   using Final = CK_C_DigestFinal CK_FUNCTION_LIST::*;
+  /// C_Digest, C_Encrypt or C_Decrypt.
+  using Whole = CK_C_Digest CK_FUNCTION_LIST::*;
 
-  Operation(HardwareEDS& token, Final final);
+  Operation(HardwareEDS& token, Final final, Whole whole);
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
   ~Operation() { End(); }
@@ -32,8 +34,11 @@ class Operation {
   void End();
 
  private:
+  void Discard(const Module& module) const;
+
   SessionRef token_;
   Final final_;
+  Whole whole_;
   CK_SESSION_HANDLE handle_ = CK_INVALID_HANDLE;
 };
 

@@ -1,6 +1,6 @@
 #include <malloc.h>
 
-#include "tests/support/Chunks.h"
+#include "tests/support/Envelopes.h"
 #include "tests/support/Files.h"
 #include "tests/support/Signer.h"
 #include "tests/support/Stores.h"
@@ -10,61 +10,6 @@ namespace {
 using std::filesystem::exists;
 
 const Bytes kDocument = SampleBytes(2500);
-
-void AddReceivers(const std::vector<TestCert>& receivers) {
-  for (const TestCert& receiver : receivers) {
-    MustSucceed(AddReceiverCert(receiver.der.data(), receiver.der.size()));
-  }
-}
-
-/// Gives `data` to an update call in chunks; stops at the first failure.
-int Stream(auto update, ByteView data, size_t chunkSize = 10240) {
-  const auto chunks = Chunks(data, {chunkSize});
-  for (const ByteView& chunk : chunks) {
-    if (update(chunk.data(), chunk.size(), &chunk == &chunks.back()) != 1) return 0;
-  }
-  return 1;
-}
-
-/// Makes a returning update call look like a plain one.
-auto Collecting(auto update, Bytes& collected) {
-  return [update, &collected](const uint8_t* data, uint32_t length, bool last) {
-    OutBuffer piece;
-    const int result = update(data, length, last, &piece.data, &piece.size);
-    Append(collected, piece.bytes());
-    return result;
-  };
-}
-
-Bytes DecodedCert() {
-  OutBuffer cert;
-  GetDecodedCert(&cert.data, &cert.size);
-  return cert.bytes();
-}
-
-struct Decrypted {
-  Bytes content;
-  Bytes cert;
-  Codes errors;
-};
-
-Decrypted DecryptWhole(ByteView envelope) {
-  OutBuffer content, cert;
-  DecryptData(envelope.data(), envelope.size(), &content.data, &content.size, &cert.data, &cert.size);
-  return {content.bytes(), cert.bytes(), TakeErrors()};
-}
-
-Bytes PeerEncrypt(ByteView content, const std::vector<TestCert>& receivers, const char* options = "-stream") {
-  Command command{"cms -encrypt -binary -outform DER", options,
-                  receivers.front().key == KeyKind::Rsa ? "-aes256" : "-gost89", "-in", content};
-  for (const TestCert& receiver : receivers) command.push_back(receiver.certFile);
-  return OpenSsl(command);
-}
-
-Bytes PeerDecrypt(ByteView envelope, const TestCert& receiver) {
-  return OpenSsl({"cms -decrypt -binary -inform DER -in", envelope, "-recip", receiver.certFile, "-inkey",
-                  receiver.keyFile});
-}
 
 size_t HeapInUse() {
   const auto heap = mallinfo2();

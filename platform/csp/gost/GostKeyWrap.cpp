@@ -2,25 +2,15 @@
 
 #include <openssl/crypto.h>
 
-#include "crypto/primitives/LittleEndian.h"
+#include "crypto/primitives/GostDiversification.h"
 
 namespace csp {
-namespace {
-
-/// The sum of the key's words that the bits of `selector` pick, then the sum of the others.
-GostBlock DiversificationIv(const GostCipherContext& cipher, uint8_t selector) {
-  std::array<uint32_t, 2> sums{};
-  for (size_t j = 0; j < cipher.key.size(); ++j) sums[(selector >> j & 1) != 0 ? 0 : 1] += cipher.key[j];
-  return LittleEndianBytes(sums);
-}
-
-}  // namespace
 
 SecretBytes DiversifyKek(const GostParamSet& paramSet, GostKeyView kek, GostBlockView ukm) {
   SecretBytes key(kek.begin(), kek.end());
   for (const uint8_t selector : ukm) {
     const GostCipherContext cipher(paramSet, GostKeyView(key));
-    GostBlock iv = DiversificationIv(cipher, selector);
+    GostBlock iv = DiversificationIv(GostKeyView(key), selector);
     gost_enc_cfb(cipher, iv, key, key.data());
     Wipe(iv.data(), iv.size());
   }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/ByteSinks.h"
 #include "base/Oids.h"
 #include "platform/csp/CryptoApi.h"
 #include "platform/csp/envelope/EnvelopeDecoder.h"
@@ -17,10 +18,6 @@ using namespace csp;
 
 const std::vector<size_t> kOddChunks = {1, 7, 1021, 64, 70001};
 const std::vector<size_t> kWhole = {SIZE_MAX};
-
-ByteSink AppendingTo(Bytes& bytes) {
-  return [&bytes](ByteView piece) { Append(bytes, piece); };
-}
 
 /// The last update carries no data.
 bool Feed(HCRYPTMSG message, ByteView data, const std::vector<size_t>& sizes) {
