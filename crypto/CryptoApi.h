@@ -61,6 +61,8 @@ class API {
 
   static std::optional<ApiHashParam> DigestInit(std::string_view oid, HCRYPTPROV provider = nullptr);
   static bool DigestUpdate(const ApiHashParam& param, ByteView data);
+  /// A digest that goes on from the same state.
+  static std::optional<ApiHashParam> DigestCopy(const ApiHashParam& param);
   static std::optional<Bytes> DigestFinal(const ApiHashParam& param);
   static std::optional<Bytes> Digest(ApiHashParam param, ByteView data);
   /// DigestInit, then Digest.

@@ -27,7 +27,11 @@ Field SignedDataReader::Layout(ByteSink onContent) {
 }
 
 Field SignedDataReader::EncapsulatedContentLayout(ByteSink onContent) {
-  const Field content = OnBegin(Streamed(kOctetString, std::move(onContent)), [this] { EndHead(true); });
+  const auto counted = [this, onContent = std::move(onContent)](ByteView piece) {
+    fields_.contentSize += piece.size();
+    if (onContent) onContent(piece);
+  };
+  const Field content = OnBegin(Streamed(kOctetString, counted), [this] { EndHead(true); });
   const Field info = Constructed(
       kSequence, {Captured(kOid, fields_.eContentType), Optional(Constructed(Context(0), {content}))});
   return OnEnd(info, [this] {

@@ -12,9 +12,10 @@ struct SignedDataFields {
   Bytes version;
   Bytes digestAlgorithms;
   Bytes eContentType;
-  bool hasContent = false;  ///< Whether eContent is present, if only empty.
-  Bytes certificates;       ///< With its tag [0].
-  Bytes crls;               ///< With its tag [1].
+  bool hasContent = false;   ///< Whether eContent is present, if only empty.
+  uint64_t contentSize = 0;  ///< So far.
+  Bytes certificates;        ///< With its tag [0].
+  Bytes crls;                ///< With its tag [1].
   Bytes signerInfos;
 
   /// The message without eContent: these fields, unchanged, in a frame of definite lengths.

@@ -35,3 +35,8 @@ void AppendDirectoryName(GeneralNames& names, AsnObject<Name> name) {
   appended.present = GeneralName_PR_directoryName;
   MoveInto(appended.choice.directoryName, std::move(name));
 }
+
+void FillIssuerSerial(IssuerSerial& reference, const TBSCertificate& cert) {
+  AppendDirectoryName(reference.issuer, Clone(cert.issuer));
+  SetBytes(reference.serial, BytesOf(cert.serialNumber));
+}

@@ -10,3 +10,6 @@ ByteView OctetsOf(const GeneralName& name);
 void SetGeneralName(GeneralName& name, GeneralName_PR kind, ByteView octets);
 
 void AppendDirectoryName(GeneralNames& names, AsnObject<Name> name);
+
+/// Makes a new `reference` name the certificate.
+void FillIssuerSerial(IssuerSerial& reference, const TBSCertificate& cert);

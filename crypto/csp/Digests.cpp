@@ -25,6 +25,12 @@ bool API::DigestUpdate(const ApiHashParam& param, ByteView data) {
   return CryptHashData(param.hHash.get(), data);
 }
 
+std::optional<ApiHashParam> API::DigestCopy(const ApiHashParam& param) {
+  ApiHashParam copy{ShareProvider(param.hProv.get()), {}};
+  if (!CryptDuplicateHash(param.hHash.get(), copy.hHash.put())) return std::nullopt;
+  return copy;
+}
+
 std::optional<Bytes> API::DigestFinal(const ApiHashParam& param) {
   return QueryBytes([&](uint8_t* data, uint32_t* size) {
     return CryptGetHashParam(param.hHash.get(), HP_HASHVAL, data, size);

@@ -5,6 +5,9 @@
 
 #include "certdata/Der.h"
 
+class ProofSet;
+class TspManagment;
+
 /// Where the proofs for the chain of the signature stamp's authority go.
 enum class TsaProofs { InToken, InSignature };
 
@@ -30,6 +33,9 @@ class AdvancedEDS {
 
  private:
   void SetAdvancedParam();
+  ByteView SignatureValue() const { return BytesOf(signer_->signature); }
+  TspManagment GetTimeStamp(ByteView data, Error failure) const;
+  AsnObject<ContentInfo> GetEscTimeStamp(ByteView input, const ProofSet& proofs) const;
 
   SignedContent& message_;
   const std::wstring serviceAddress_;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "messages/verify/SignerData.h"
 #include "validation/path/CertChain.h"
+
+class ProofChecker;
 
 /// Judges the certificate of an advanced signature, or of a time-stamp token, by the proofs that it carries.
 /// One object makes one check; the reasons of a negative verdict go to the error record.
@@ -12,11 +15,17 @@ class VerifyAdvanced {
   /// `signer` has a certificate, and outlives the object.
   explicit VerifyAdvanced(const SignerData& signer) : signer_(signer) {}
 
-  /// `trustedTime` is set to the time of the ES-C stamp only if that stamp passed. `chain` receives the
-  /// signer's chain at that time.
+  /// For a signer with all attributes of CAdES-X Long Type 1. `trustedTime` is set to the time of the ES-C
+  /// stamp only if that stamp passed, and any archive stamps did. `chain` receives the signer's chain at that
+  /// time.
   bool AdvancedCheckProofs(std::optional<FILETIME>& trustedTime, CertChain& chain);
   bool AdvancedCheckProofsForTsp(FILETIME moment);
 
  private:
+  void CheckUsedProofs(ProofChecker& proofs);
+  /// Runs a check that raises. Its failure decides the verdict, but later checks still add their reasons.
+  bool Check(const char* name, Error failure, const std::function<void()>& check);
+
   const SignerData& signer_;
+  bool result_ = true;
 };

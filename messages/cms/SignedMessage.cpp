@@ -6,7 +6,10 @@
 #include "runtime/files/InputFile.h"
 
 SignedMessage::SignedMessage(const SignedDataFields& fields)
-    : encoding_(fields.DetachedMessage()), value_(Copy()), wasAttached_(fields.hasContent) {}
+    : encoding_(fields.DetachedMessage()),
+      value_(Copy()),
+      wasAttached_(fields.hasContent),
+      contentSize_(fields.contentSize) {}
 
 AsnObject<SignedContent> SignedMessage::Copy() const {
   return DecodeOrFail<SignedContent>(encoding_);

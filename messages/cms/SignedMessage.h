@@ -14,6 +14,8 @@ class SignedMessage {
   const SignedData& Data() const { return value_->signedData.value; }
   /// Whether it came with eContent.
   bool WasAttached() const { return wasAttached_; }
+  /// Of that content.
+  uint64_t ContentSize() const { return contentSize_; }
   /// The detached form: every other field exactly as it came.
   ByteView Encoding() const { return encoding_; }
 
@@ -27,6 +29,7 @@ class SignedMessage {
   Bytes encoding_;
   AsnObject<SignedContent> value_;
   bool wasAttached_;
+  uint64_t contentSize_;
 };
 
 /// A SignedDataReader that compares the content type and raises.

@@ -33,9 +33,7 @@ Bytes CreateCertRefV2(const ParsedCert& cert, std::string_view hashOid, ByteView
   auto& id = AppendNew(reference->certs);
   MoveInto(id.hashAlgorithm, MakeAlgorithm(hashOid));
   SetBytes(id.certHash, certHash);
-  auto& issuerSerial = Ensure(id.issuerSerial);
-  AppendDirectoryName(issuerSerial.issuer, Clone(cert.Fields().issuer));
-  SetBytes(issuerSerial.serial, cert.Serial());
+  FillIssuerSerial(Ensure(id.issuerSerial), cert.Fields());
   return EncodeOrFail(*reference);
 }
 

@@ -8,11 +8,6 @@
 
 namespace {
 
-void FillIssuerSerial(IssuerSerial& reference, const TBSCertificate& cert) {
-  AppendDirectoryName(reference.issuer, Clone(cert.issuer));
-  SetBytes(reference.serial, BytesOf(cert.serialNumber));
-}
-
 void SetTime(GeneralizedTime_t& member, FILETIME time) {
   auto text = Zorv_time::ConvertFileTimeToGeneralizedTime(time);
   Require(text, Error::BadArgument);

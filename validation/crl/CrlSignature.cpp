@@ -41,7 +41,7 @@ bool CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std::op
   return std::ranges::any_of(GetCrlIssuers(crl, extraCerts, time), [&](const CertPtr& signer) {
     if (!IsSignedBy(crl, *signer)) return false;
     const CertChain chain = Common::GetCertificateChain(
-        signer, {.extraCerts = extraCerts, .time = time, .requireCrlSignOnLeaf = true});
+        signer, {.extraCerts = extraCerts, .time = time, .requireCrlSignOnLeaf = true, .fromProofs = true});
     return chain.trustStatus == 0 && (!anchor || IsSameAnchor(*chain.Anchor(), *anchor));
   });
 }

@@ -10,7 +10,7 @@
 #include "crypto/stores/StoreList.h"
 #include "validation/SignatureCache.h"
 #include "validation/ocsp/CertId.h"
-#include "validation/path/CertChain.h"
+#include "validation/path/Issuers.h"
 
 namespace {
 
@@ -19,8 +19,15 @@ bool IsInRootStore(const ParsedCert& cert) {
   return roots && roots->Find(cert.Der());
 }
 
-bool IsCertifiedByIssuer(const CertPtr& responder, const CertID& id, const CertList& extraCerts) {
-  const CertPtr certifier = Common::GetIssuerForCert(responder, extraCerts);
+ChainOptions PathOptions(const ResponderRules& rules, bool checkCrl = false) {
+  return {.extraCerts = rules.extraCerts,
+          .time = rules.time,
+          .checkCrl = checkCrl,
+          .fromProofs = rules.fromProofs};
+}
+
+bool IsCertifiedByIssuer(const CertPtr& responder, const CertID& id, const ResponderRules& rules) {
+  const CertPtr certifier = FindIssuer(responder, PathOptions(rules));
   return certifier && NamesIssuerKey(id, *certifier) && IsSignedBy(*responder, *certifier);
 }
 
@@ -30,7 +37,7 @@ bool HasNoCheck(const ParsedCert& responder) {
 
 void RequireDelegation(const CertPtr& responder, const CertID& id, const ResponderRules& rules) {
   Require(CertExtensionClass::IsCertEKUIncludeOID(responder->Value(), oid::kOcspSigning) &&
-              (IsInRootStore(*responder) || IsCertifiedByIssuer(responder, id, rules.extraCerts)),
+              (IsInRootStore(*responder) || IsCertifiedByIssuer(responder, id, rules)),
           Error::OcspResponderWrongPurpose);
   Require(!rules.requireNoCheck || HasNoCheck(*responder), Error::OcspNoCheckMissing);
 }
@@ -62,9 +69,7 @@ bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, cons
     if (delegated) RequireDelegation(responder, id, rules);
 
     Common::RequireValidChain(responder,
-                              {.extraCerts = rules.extraCerts,
-                               .time = rules.time,
-                               .checkCrl = delegated && !HasNoCheck(*responder)},
+                              PathOptions(rules, /*checkCrl=*/delegated && !HasNoCheck(*responder)),
                               Error::CheckedChainMalformed);
     Require(answer.IsSignedBy(*responder), Error::OcspSignatureInvalid);
   });

@@ -19,6 +19,8 @@ struct ResponderRules {
   std::optional<FILETIME> time = {};
   /// Refuses a delegated responder without the no-check extension, instead of checking it against CRLs.
   bool requireNoCheck = false;
+  /// For a stored answer; see ChainOptions.
+  bool fromProofs = false;
 };
 
 /// Whether `responder` signed the answer, has a valid path, and may speak for the issuer that the first

@@ -1,6 +1,7 @@
 #include "validation/path/CertChain.h"
 
 #include "validation/crl/CrlSession.h"
+#include "validation/path/Issuers.h"
 #include "validation/path/PathChecker.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr TrustBitCode kTrustBitCodes[] = {
 
 CertChain Common::GetCertificateChain(const CertPtr& cert, const ChainOptions& options) {
   const AutoLogger trace(__func__);
-  const CertPath path = BuildChain(cert, options.extraCerts);
+  const CertPath path = FindPath(cert, options);
   CrlSession ownSession;
   return PathChecker(path, options, options.crlSession ? *options.crlSession : ownSession).Check();
 }

@@ -38,6 +38,9 @@ struct ChainOptions {
   bool requireCrlSignOnLeaf = false;
   /// Set by a CRL check for the chains that it needs itself.
   CrlSession* crlSession = nullptr;
+  /// For a path that stored proofs must supply: issuers are chosen as of `time`, not of now, and none is
+  /// downloaded.
+  bool fromProofs = false;
 };
 
 /// The certificates of a certificate-values attribute, in their order; none for null.

@@ -7,7 +7,6 @@
 #include "crypto/stores/StoreList.h"
 #include "runtime/http/HttpDownloader.h"
 #include "runtime/text/Text.h"
-#include "validation/path/CertChain.h"
 
 namespace {
 
@@ -17,15 +16,16 @@ constexpr size_t kMaxPathLength = 32;
 /// Chooses among the candidates for one certificate's issuer, in the order in which they are offered.
 class IssuerChoice {
  public:
-  explicit IssuerChoice(const ParsedCert& cert) : cert_(cert) {}
+  /// Without a time, now.
+  IssuerChoice(const ParsedCert& cert, std::optional<FILETIME> time) : cert_(cert), time_(time) {}
 
-  /// True once a candidate is valid now: no later one can be better.
+  /// True once a candidate is valid at that time: no later one can be better.
   bool Offer(const CertList& candidates) {
     for (const CertPtr& candidate : candidates) {
       if (!Common::IsIssuerCertificate(cert_, *candidate)) continue;
-      const bool validNow = Common::certVerifyTimeValidity({}, *candidate) == 0;
-      if (validNow || !best_) best_ = candidate;
-      if (validNow) return true;
+      const bool valid = Common::certVerifyTimeValidity(time_, *candidate) == 0;
+      if (valid || !best_) best_ = candidate;
+      if (valid) return true;
     }
     return false;
   }
@@ -39,6 +39,7 @@ class IssuerChoice {
 
  private:
   const ParsedCert& cert_;
+  std::optional<FILETIME> time_;
   CertPtr best_;
 };
 
@@ -53,8 +54,8 @@ CertPtr DownloadIssuer(const ParsedCert& cert) {
 }
 
 /// Appends the issuers of the last certificate, one above the other, and tells what stopped that.
-CertPath::End AppendIssuers(CertList& certs, const CertList& extra) {
-  while (CertPtr issuer = Common::GetIssuerForCert(certs.back(), extra)) {
+CertPath::End AppendIssuers(CertList& certs, const ChainOptions& options) {
+  while (CertPtr issuer = FindIssuer(certs.back(), options)) {
     const auto isIssuer = [&](const CertPtr& cert) { return cert->SameAs(*issuer); };
     if (isIssuer(certs.back())) return CertPath::End::SelfIssued;
     if (std::ranges::any_of(certs, isIssuer)) return CertPath::End::Cyclic;
@@ -78,16 +79,24 @@ std::vector<std::wstring> AccessLocations(const ParsedCert& cert, std::string_vi
   return locations;
 }
 
+CertPtr FindIssuer(const CertPtr& cert, const ChainOptions& options) {
+  if (Common::IsIssuerCertificate(*cert, *cert)) return cert;
+  IssuerChoice choice(*cert, options.fromProofs ? options.time : std::nullopt);
+  if (!choice.OfferStore(kRootStore) && !choice.Offer(options.extraCerts)) choice.OfferStore(kCaStore);
+  return choice.Best() || options.fromProofs ? choice.Best() : DownloadIssuer(*cert);
+}
+
+CertPath FindPath(const CertPtr& cert, const ChainOptions& options) {
+  CertPath path{.certs = {cert}};
+  path.end = AppendIssuers(path.certs, options);
+  std::ranges::reverse(path.certs);
+  return path;
+}
+
 CertPtr Common::GetIssuerForCert(const CertPtr& cert, const CertList& list) {
-  if (IsIssuerCertificate(*cert, *cert)) return cert;
-  IssuerChoice choice(*cert);
-  if (!choice.OfferStore(kRootStore) && !choice.Offer(list)) choice.OfferStore(kCaStore);
-  return choice.Best() ? choice.Best() : DownloadIssuer(*cert);
+  return FindIssuer(cert, {.extraCerts = list});
 }
 
 CertPath Common::BuildChain(const CertPtr& cert, const CertList& extra) {
-  CertPath path{.certs = {cert}};
-  path.end = AppendIssuers(path.certs, extra);
-  std::ranges::reverse(path.certs);
-  return path;
+  return FindPath(cert, {.extraCerts = extra});
 }

@@ -9,7 +9,8 @@ inline constexpr uint32_t HP_HASHVAL = 2;
 bool CryptCreateHash(HCRYPTPROV provider, ALG_ID algorithm, HCRYPTHASH* hash);
 void CryptDestroyHash(HCRYPTHASH hash);
 
-/// Fails once the value has been read or set.
+/// Both fail once the value has been read or set.
+bool CryptDuplicateHash(HCRYPTHASH hash, HCRYPTHASH* copy);
 bool CryptHashData(HCRYPTHASH hash, ByteView data);
 
 /// HP_HASHVAL: finishes the hash. The value can be read again.

@@ -15,6 +15,11 @@ class ShaDigest final : public Digest {
     Checked(EVP_DigestInit_ex2(context_.get(), function, nullptr));
   }
 
+  ShaDigest(const ShaDigest& other) : context_(Checked(EVP_MD_CTX_new())) {
+    Checked(EVP_MD_CTX_copy_ex(context_.get(), other.context_.get()));
+  }
+
+  std::unique_ptr<Digest> Copy() const override { return std::make_unique<ShaDigest>(*this); }
   size_t Size() const override { return static_cast<size_t>(EVP_MD_CTX_get_size(context_.get())); }
   void Update(ByteView data) override { Checked(EVP_DigestUpdate(context_.get(), data.data(), data.size())); }
 
@@ -30,6 +35,7 @@ class ShaDigest final : public Digest {
 
 class GostDigester final : public Digest {
  public:
+  std::unique_ptr<Digest> Copy() const override { return std::make_unique<GostDigester>(*this); }
   size_t Size() const override { return kGostDigestSize; }
   void Update(ByteView data) override { hash_block(context_, data); }
   Bytes Finish() override { return ToBytes(finish_hash(context_)); }

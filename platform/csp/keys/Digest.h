@@ -15,6 +15,9 @@ class Digest {
   static std::unique_ptr<Digest> Start(ALG_ID algorithm);
   virtual ~Digest() = default;
 
+  /// A digest that goes on from the same state; not after Finish.
+  virtual std::unique_ptr<Digest> Copy() const = 0;
+
   virtual size_t Size() const = 0;
   virtual void Update(ByteView data) = 0;
 

@@ -15,6 +15,11 @@ class HashObject {
   ALG_ID AlgorithmId() const { return algorithm_; }
   size_t Size() const { return digest_->Size(); }
 
+  /// Null once the value has been read or set.
+  HashObject* Duplicate() const {
+    return value_ ? nullptr : new HashObject(provider_.get(), algorithm_, digest_->Copy());
+  }
+
   bool Update(ByteView data) {
     if (value_) return false;
     digest_->Update(data);
@@ -49,6 +54,12 @@ bool CryptCreateHash(HCRYPTPROV provider, ALG_ID algorithm, HCRYPTHASH* hash) {
   if (!digest) return false;
   *hash = new HashObject(provider, algorithm, std::move(digest));
   return true;
+}
+
+bool CryptDuplicateHash(HCRYPTHASH hash, HCRYPTHASH* copy) {
+  if (!hash || !copy) return false;
+  *copy = hash->Duplicate();
+  return *copy != nullptr;
 }
 
 void CryptDestroyHash(HCRYPTHASH hash) {

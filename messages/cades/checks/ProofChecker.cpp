@@ -1,0 +1,124 @@
+#include "messages/cades/checks/ProofChecker.h"
+
+#include <algorithm>
+#include <ranges>
+
+#include "base/Ticks.h"
+#include "messages/cades/proofs/ProofSet.h"
+#include "messages/cades/proofs/References.h"
+#include "messages/cms/SignerCheck.h"
+#include "validation/crl/CrlSignature.h"
+#include "validation/ocsp/ResponderCheck.h"
+
+namespace {
+
+constexpr size_t kMostCertValues = 256;
+
+}  // namespace
+
+CertList BoundedCertValues(const AdvancedAttribStruct& attrs) {
+  const CertificateValues* values = attrs.attrCertificateValues.get();
+  return Items(values).size() <= kMostCertValues ? ParseCertificates(values) : CertList();
+}
+
+ProofChecker::ProofChecker(const AdvancedAttribStruct& attrs, FILETIME moment,
+                           std::optional<FILETIME> signedAt)
+    : attrs_(attrs),
+      moment_(moment),
+      signedAt_(signedAt),
+      certs_(BoundedCertValues(attrs)),
+      proofs_(attrs.attrRevocationValuesXades ? ParseProofs(*attrs.attrRevocationValuesXades)
+                                              : ParseProofs(attrs.attrRevocationValues.get())) {}
+
+void ProofChecker::CheckProofSignerCert(const CertPtr& signer, CertChain& chain) {
+  chain = Common::GetCertificateChain(signer, AtTheMoment());
+  Common::SetCertChainError(chain.trustStatus);
+  Require(chain.trustStatus == 0, Error::SignerChainMalformed);
+  CheckIncludedCertsInCertValues(chain);
+  CheckSigningCertificate(*signer);
+  CheckCertificatesRefs(chain, 1);
+  Require(FindRevValueForCertChain(chain, 0), Error::RevocationValuesIncomplete);
+}
+
+void ProofChecker::CheckProofTspCert(const CertPtr& tsa, size_t firstReferenced) {
+  CertChain chain = Common::RequireValidChain(tsa, AtTheMoment(), Error::TsaChainMalformed);
+  CheckIncludedCertsInCertValues(chain);
+  CheckCertificatesRefs(chain, firstReferenced);
+  Require(FindRevValueForCertChain(chain, 1), Error::RevocationValuesIncomplete);
+}
+
+void ProofChecker::CheckSigningCertificate(const ParsedCert& cert) const {
+  Require(CheckSignerCertByCertRefs(cert, attrs_.attrSigningCertificateV2.get(),
+                                    attrs_.attrSigningCertificate.get()),
+          Error::SignerCertSubstituted);
+}
+
+void ProofChecker::CheckIncludedCertsInCertValues(const CertChain& chain) const {
+  for (const CertChainElement& element : chain.elements) {
+    Require(HasCert(certs_, *element.certificate), Error::ChainCertMissingFromValues);
+  }
+}
+
+void ProofChecker::CheckCertificatesRefs(const CertChain& chain, size_t first) const {
+  FailingWith(Error::CertificateRefsIncomplete, [&] {
+    for (const CertChainElement& element : chain.elements | std::views::drop(first)) {
+      Require(IsReferenced(*element.certificate, attrs_.attrCertificateRefs.get()));
+    }
+  });
+}
+
+bool ProofChecker::FindRevValueForCertChain(CertChain& chain, size_t first) {
+  for (size_t i = first; i + 1 < chain.elements.size(); ++i) {
+    const ProofFinding finding =
+        ConsultProofs(proofs_, *chain.elements[i].certificate, *chain.elements[i + 1].certificate, signedAt_);
+    for (const RevocationProof& proof : finding.used) used_.push_back({proof, chain.Anchor()});
+    if (finding.status == ProvenStatus::Good) continue;
+
+    const bool revoked = finding.status == ProvenStatus::Revoked;
+    const Error code = revoked ? Error::RevokedAtSigningTime : Error::CertStatusUndetermined;
+    chain.Reject(i, revoked ? kTrustRevoked : kTrustRevocationUnknown, code);
+    RecordError(code);
+    return false;
+  }
+  return true;
+}
+
+void ProofChecker::CheckRevocationValues() {
+  for (const auto& [proof, anchor] : used_) {
+    if (proof.crl) CheckCrl(*proof.crl, anchor);
+  }
+  for (const auto& [proof, anchor] : used_) {
+    if (proof.answer) CheckAnswer(*proof.answer);
+  }
+}
+
+void ProofChecker::CheckCrl(const ParsedCrl& crl, const CertPtr& anchor) const {
+  Require(CheckCRLSignature(crl, certs_, moment_, anchor), Error::CrlIntegrityFailed);
+  Require(crl.IsCurrentAt(moment_), Error::CrlNotCurrent);
+}
+
+void ProofChecker::CheckAnswer(const ParsedOcsp& answer) {
+  const CertPtr responder = FindOcspOperatorCert(answer, certs_);
+  Require(responder, Error::OcspResponderCertNotFound);
+  Require(
+      CheckOcspSignature(answer, responder,
+                         {.extraCerts = certs_, .time = moment_, .requireNoCheck = true, .fromProofs = true}),
+      Error::OcspIntegrityFailed);
+  ocspResponderCerts_.push_back(responder);
+  const std::optional<FILETIME> thisUpdate = answer.GetOcspTime();
+  Require(thisUpdate && *thisUpdate <= moment_, Error::OcspLaterThanEscStamp);
+}
+
+void ProofChecker::CheckRevocationRefs() const {
+  for (const UsedProof& used : used_) {
+    Require(IsReferenced(used.proof, attrs_.attrRevocationRefs.get()), Error::RevocationHashMismatch);
+  }
+}
+
+void ProofChecker::CheckProofOcspCerts() const {
+  for (const CertPtr& responder : ocspResponderCerts_) {
+    const CertChain chain = Common::RequireValidChain(responder, AtTheMoment(), Error::OcspChainMalformed);
+    CheckIncludedCertsInCertValues(chain);
+    CheckCertificatesRefs(chain, 0);
+  }
+}

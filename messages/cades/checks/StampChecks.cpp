@@ -1,0 +1,131 @@
+#include "messages/cades/checks/StampChecks.h"
+
+#include <functional>
+
+#include "base/Oids.h"
+#include "messages/cades/archive/ArchiveHash.h"
+#include "messages/cades/archive/ArchiveStamps.h"
+#include "messages/cms/Attributes.h"
+#include "messages/verify/VerifyEDS.h"
+
+namespace {
+
+/// Gives the imprint that the archive stamp at this position must have. Called in order.
+using ExpectedImprint = std::function<Bytes(size_t position)>;
+
+/// Verifies a token as a signature of its own, whose proofs must hold at `moment`.
+void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment) {
+  VerifyEDS verifier(/*extractContent=*/false, nullptr, /*detached=*/false);
+  Require(verifier.VerifyUpdate(stamp.GetTokenDer(), true) && verifier.VerifySignature());
+  // The certificate that the proofs are for must be the one that is checked as an authority's.
+  const OperationResult& tsa = verifier.GetSignerResult(0);
+  Require(tsa.SignatureValid() && stamp.GetTspCert() && tsa.Signer().certificate->SameAs(*stamp.GetTspCert()),
+          Error::TimeStampSignatureInvalid);
+  Require(stamp.CheckTspSignature({.buildChain = false}));
+  Require(verifier.VerifyTspAdvansed(moment), Error::TsaProofsFailed);
+}
+
+/// Untrusted issuers for the authority of a stamp that is judged now. Those of an authority under another CA
+/// than the signer may lie only inside the stamps.
+CertList KnownIssuers(const AdvancedAttribStruct& attrs) {
+  CertList issuers = BoundedCertValues(attrs);
+  for (const ContentInfo* token : {attrs.attrSignatureTimeStamp.get(), attrs.attrEscTimeStamp.get()}) {
+    const TspManagment stamp(*token);
+    if (!stamp.IsTspAdvanced()) continue;
+    const CertList inToken = BoundedCertValues(AdvancedAttribStruct::Of(*stamp.GetSignerInfo()));
+    issuers.insert(issuers.end(), inToken.begin(), inToken.end());
+  }
+  return issuers;
+}
+
+void CheckLastArchiveStamp(const TspManagment& stamp, const AdvancedAttribStruct& attrs) {
+  Require(stamp.GetTspCert(), Error::TsaCertUnavailable);
+  Common::RequireValidChain(stamp.GetTspCert(), {.extraCerts = KnownIssuers(attrs), .checkCrl = true},
+                            Error::TsaChainMalformed);
+  Require(stamp.CheckTspSignature({.buildChain = false}));
+}
+
+void CheckStampSequence(const TspManagment& escStamp, const std::vector<TspManagment>& stamps,
+                        const AdvancedAttribStruct& attrs, const ExpectedImprint& expectedImprint) {
+  for (size_t k = 0; k < stamps.size(); ++k) {
+    FailingWith(k == 0 ? Error::EscTsaProofsFailed : Error::ArchiveTsaProofsFailed,
+                [&] { CheckTSPItSelf(k == 0 ? escStamp : stamps[k - 1], stamps[k].GetTspTime().value()); });
+    Require(stamps[k].TspCompareHash(expectedImprint(k)), Error::ArchiveImprintMismatch);
+  }
+  FailingWith(Error::LastArchiveStampCheckFailed, [&] { CheckLastArchiveStamp(stamps.back(), attrs); });
+}
+
+ContentSource ContentOf(const SignerData& signer) {
+  const SourceFiles& files = signer.files;
+  if (!files.dataFileName.empty()) {
+    return FailingWith(Error::ArchiveCheckHashFailed,
+                       [&] { return ContentSource::OfDataFile(files.dataFileName); });
+  }
+  return FailingWith(Error::SignatureFileReadFailed, [&] {
+    Require(signer.message->WasAttached());
+    return ContentSource::OfSignatureFile(files.signatureFileName, signer.message->ContentSize());
+  });
+}
+
+void CheckArchivalTimeStampsForCms(const TspManagment& escStamp, const SignerData& signer) {
+  const std::vector<TspManagment> stamps = ArchiveStampsByTime(signer.attrs);
+  std::set<std::string> hashOids;
+  for (const TspManagment& stamp : stamps) hashOids.insert(stamp.GetTspHashOid());
+
+  const AsnObject<SignedContent> message = signer.message->CopyForHashing();
+  ArchiveHasher hasher(message->signedData.value, ContentOf(signer), std::move(hashOids));
+  // The signer goes through the states in which it was stamped: at first without an archive attribute.
+  SignerInfo& stamped = SignerAt(message->signedData.value, signer.index);
+  RemoveAttributes(stamped.unsignedAttrs, oid::kArchiveTimeStamp);
+  CheckStampSequence(escStamp, stamps, signer.attrs, [&](size_t k) {
+    if (k > 0) AddArchiveStamp(stamped, stamps[k - 1].GetTokenDer());
+    return FailingWith(Error::ArchiveCheckHashFailed, [&] {
+      return hasher.CalculateHashForArchiveTimeStamp(stamped, stamps[k].GetTspHashOid());
+    });
+  });
+}
+
+void CheckArchivalTimeStampsForXAdES(const TspManagment& escStamp, const SignerData& signer) {
+  const std::vector<Bytes>& imprints = signer.xades->archiveImprints;
+  Require(imprints.size() == signer.attrs.attrArchiveTimeStamps.size());
+  CheckStampSequence(escStamp, StoredArchiveStamps(signer.attrs), signer.attrs,
+                     [&](size_t k) { return imprints[k]; });
+}
+
+}  // namespace
+
+void CheckSignatureTimeStamp(const TspManagment& stamp, const SignerData& signer, ProofChecker& proofs,
+                             FILETIME escTime) {
+  if (stamp.IsTspAdvanced()) {
+    CheckTSPItSelf(stamp, escTime);
+  } else {
+    Require(stamp.GetTspCert(), Error::TsaCertUnavailable);
+    FailingWith(Error::TsaProofsFailed, [&] { proofs.CheckProofTspCert(stamp.GetTspCert(), 0); });
+    Require(stamp.CheckTspSignature({.buildChain = false}), Error::TimeStampMalformed);
+  }
+  Require(stamp.IsStampOver(signer.xades ? signer.xades->signatureValue : signer.signatureValue),
+          Error::SignatureStampImprintMismatch);
+}
+
+void CheckCadesTimeStamp(const TspManagment& stamp, const SignerData& signer) {
+  Require(stamp.CheckTspSignature({.buildChain = false}), Error::TimeStampMalformed);
+  const bool precomputed = signer.xades && !signer.xades->escImprint.empty();
+  Require(precomputed ? stamp.TspCompareHash(signer.xades->escImprint)
+                      : stamp.IsStampOver(signer.attrs.EscImprintInput(signer.signatureValue)),
+          Error::EscStampImprintMismatch);
+
+  const uint32_t status =
+      Common::GetCertificateChain(stamp.GetTspCert(), {.extraCerts = KnownIssuers(signer.attrs)}).trustStatus;
+  if (status == kTrustNotTimeValid && !signer.attrs.attrArchiveTimeStamps.empty()) return;
+  Common::SetCertChainError(status);
+  Require(status == 0, Error::SignerChainMalformed);
+}
+
+void CheckArchivalTimeStamps(const TspManagment& escStamp, const SignerData& signer) {
+  if (signer.attrs.attrArchiveTimeStamps.empty()) return;
+  if (signer.xades) {
+    CheckArchivalTimeStampsForXAdES(escStamp, signer);
+  } else {
+    CheckArchivalTimeStampsForCms(escStamp, signer);
+  }
+}

@@ -1,0 +1,17 @@
+// The checks of an advanced signature's time stamps. `signer` has all attributes of CAdES-X Long Type 1. Each
+// check records why it fails, and raises.
+#pragma once
+
+#include "messages/cades/checks/ProofChecker.h"
+#include "messages/timestamp/TspManagment.h"
+#include "messages/verify/SignerData.h"
+
+/// A stamp without proofs of its own is judged by the signature's, through `proofs`.
+void CheckSignatureTimeStamp(const TspManagment& stamp, const SignerData& signer, ProofChecker& proofs,
+                             FILETIME escTime);
+
+/// Accepts an expired authority under archive stamps, so then holds only if CheckArchivalTimeStamps does.
+void CheckCadesTimeStamp(const TspManagment& stamp, const SignerData& signer);
+
+/// Each stamp must hold at the time of the next, beginning with the ES-C stamp, and the last one now.
+void CheckArchivalTimeStamps(const TspManagment& escStamp, const SignerData& signer);

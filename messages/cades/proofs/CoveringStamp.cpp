@@ -1,0 +1,42 @@
+#include "messages/cades/proofs/CoveringStamp.h"
+
+#include <algorithm>
+
+#include "messages/cades/proofs/ClockLag.h"
+
+namespace {
+
+/// Zero without an answer.
+FILETIME LatestAnswerTime(const ProofSet& proofs) {
+  FILETIME latest = {};
+  for (const RevocationProof& proof : proofs.Proofs()) {
+    if (proof.answer) latest = std::max(latest, proof.answer->GetOcspTime().value());
+  }
+  return latest;
+}
+
+void CreateCadesCheckProofsValidity(const ProofSet& proofs, FILETIME time) {
+  for (const RevocationProof& proof : proofs.Proofs()) {
+    Require(!proof.crl || proof.crl->IsCurrentAt(time), Error::CrlNotCurrent);
+  }
+  Require(LatestAnswerTime(proofs) <= time, Error::OcspLaterThanEscStamp);
+  for (const CertPtr& cert : proofs.Certs()) {
+    Require(Common::certVerifyTimeValidity(time, *cert) == 0, Error::EscTimeValidityCheckFailed);
+  }
+}
+
+}  // namespace
+
+TspManagment TakeCoveringStamp(const std::function<TspManagment()>& takeStamp, const ProofSet& proofs,
+                               std::optional<FILETIME> after) {
+  const FILETIME earliest = std::max(LatestAnswerTime(proofs), after ? AddSeconds(*after, 1) : FILETIME{});
+  TspManagment stamp = takeStamp();
+  const FILETIME firstTime = stamp.GetTspTime().value();
+  if (firstTime < earliest && WaitOutClockLag(firstTime, earliest)) stamp = takeStamp();
+
+  FailingWith(Error::EscTimeValidityCheckFailed, [&] {
+    CreateCadesCheckProofsValidity(proofs, stamp.GetTspTime().value());
+    Require(stamp.GetTspTime() > after);
+  });
+  return stamp;
+}

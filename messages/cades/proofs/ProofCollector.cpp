@@ -1,0 +1,101 @@
+#include "messages/cades/proofs/ProofCollector.h"
+
+#include "messages/cades/proofs/ClockLag.h"
+#include "messages/cms/SignedMessage.h"
+#include "validation/crl/CrlManagment.h"
+#include "validation/ocsp/OcspManagment.h"
+
+namespace {
+
+/// Null unless a responder says "good"; raises when it says "revoked".
+OcspPtr AskResponder(const CertPtr& cert) {
+  OcspManagment client(cert, {.requireNoCheck = true});
+  if (!client.VerifyCertByOcsp() || client.GetRevokeStatus() == kRevocationUndecided) return nullptr;
+  Require(client.GetRevokeStatus() == kNotRevoked, Error::RevokedByOcsp);
+  return client.GetBasicOCSPResponse();
+}
+
+RevocationProofs FetchCrls(const CertPtr& cert, const CertPtr& anchor) {
+  CrlManagment checker(cert, anchor);
+  Require(checker.VerifyCertByCrl());
+  Require(!checker.Revoked(), Error::RevokedByCrl);
+  RevocationProofs crls;
+  for (const CrlPtr& crl : checker.GetAllCrl()) crls.push_back({.crl = crl});
+  return crls;
+}
+
+}  // namespace
+
+ProofSet ProofCollector::CreateAdvancedAttrForSignerCertChain(const CertChain& chain) const {
+  const AutoLogger trace(__func__);
+  ProofSet set;
+  AddChain(set, chain, /*firstProved=*/0, EndCertRef::Omitted);
+  CreateAdvancedAttrForOCSPCerts(set);
+  return set;
+}
+
+ProofSet ProofCollector::GetTimeStampAdvancedAttr(const TspManagment& stamp, EndCertRef tsaRef) const {
+  const AutoLogger trace(__func__);
+  Require(stamp.GetTspCert(), Error::TsaCertUnavailable);
+  ProofSet set;
+  AddChain(set, Common::RequireValidChain(stamp.GetTspCert(), {}, Error::TsaChainMalformed),
+           /*firstProved=*/1, tsaRef);
+  CreateAdvancedAttrForOCSPCerts(set);
+  return set;
+}
+
+// A certificate that the set already has is not asked about again, but it may still lack its reference.
+void ProofCollector::AddChain(ProofSet& set, const CertChain& chain, size_t firstProved,
+                              EndCertRef endRef) const {
+  const size_t root = chain.elements.size() - 1;
+  for (size_t i = 0; i <= root; ++i) {
+    const CertPtr& cert = chain.elements[i].certificate;
+    if (i >= firstProved && i < root && !HasCert(set.Certs(), *cert)) AddRevocationProofs(set, chain, i);
+    if (i > 0 || endRef == EndCertRef::Included) set.AddCertRef(cert);
+    set.AddCertValue(cert);
+  }
+}
+
+// The list grows on the way, so the responders of responders are covered. An answer without a certificate is
+// from the issuer itself, which the set has.
+void ProofCollector::CreateAdvancedAttrForOCSPCerts(ProofSet& set) const {
+  for (size_t i = 0; i < set.Proofs().size(); ++i) {
+    const OcspPtr answer = set.Proofs()[i].answer;
+    if (!answer || !answer->FirstCert()) continue;
+    AddChain(set, Common::RequireValidChain(answer->FirstCert(), {}, Error::OcspChainMalformed),
+             /*firstProved=*/1, EndCertRef::Included);
+  }
+}
+
+void ProofCollector::AddRevocationProofs(ProofSet& set, const CertChain& chain, size_t position) const {
+  const RevocationProofs proofs =
+      FailingWith(Error::RevocationProofUnavailable, [&] { return GetCertRevValue(chain, position); });
+  for (const RevocationProof& proof : proofs) set.AddProof(proof);
+}
+
+RevocationProofs ProofCollector::GetCertRevValue(const CertChain& chain, size_t position) const {
+  const CertPtr& cert = chain.elements[position].certificate;
+  const OcspPtr answer = AskForRecentAnswer(cert);
+  const RevocationProofs offered =
+      answer ? RevocationProofs{{.answer = answer}} : FetchCrls(cert, chain.Anchor());
+  ProofFinding finding = ConsultProofs(offered, *cert, *chain.elements[position + 1].certificate, signedAt_);
+  Require(finding.status == ProvenStatus::Good, Error::CertStatusUndetermined);
+  return std::move(finding.used);
+}
+
+OcspPtr ProofCollector::AskForRecentAnswer(const CertPtr& cert) const {
+  const auto isTooOld = [&](const OcspPtr& answer) { return answer && answer->GetOcspTime() < signedAt_; };
+  OcspPtr answer = AskResponder(cert);
+  if (isTooOld(answer) && WaitOutClockLag(answer->GetOcspTime().value(), *signedAt_))
+    answer = AskResponder(cert);
+  return isTooOld(answer) ? nullptr : answer;
+}
+
+AsnObject<ContentInfo> UpgradeTimeStamp(const TspManagment& stamp, const ProofSet& tsaProofs,
+                                        const std::string& hashOid) {
+  const AsnObject<SignedContent> token = DecodeSignedMessage(stamp.GetTokenDer());
+  SignedData& data = token->signedData.value;
+  ResetMember(data.certificates);
+  AddUnsignAttrsToSign(tsaProofs.ToAttributes(hashOid), SignerAt(data, 0));
+  return DecodeOrFail<ContentInfo>(EncodeOrFail(*token));
+}
