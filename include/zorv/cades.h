@@ -53,9 +53,9 @@ typedef struct ArchiveTsParams {
  * an archive time stamp (version 2) over the content and the whole signer. *expiry is the end of the new
  * stamp's certificate: archive again before then.
  *
- * Checking the result takes the content once more (SetFileNameForATSVerify) and current CRLs for the service
- * of the newest stamp. Whether the certificate of an earlier stamp's service was itself revoked is not
- * checked; its issuers are. */
+ * Checking the result takes the content once more (SetFileNameForATSVerify). The service of the newest stamp
+ * is validated at that time, with current CRLs, whose issuers must be in the stores. Whether the certificate
+ * of any other stamp's service was itself revoked is not checked; its issuers are. */
 ZORV_API int TimeStampingForArchiveOfSignature(const ArchiveTsParams* params, FILETIME* expiry);
 
 #endif

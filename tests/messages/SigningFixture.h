@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Oids.h"
+#include "tests/support/BothKeys.h"
 #include "tests/support/DerEditor.h"
 #include "tests/support/Files.h"
 #include "tests/support/Signing.h"
@@ -84,7 +85,3 @@ class SigningFixtureWithKeys : public testing::WithParamInterface<KeyKind>, publ
  protected:
   SigningFixtureWithKeys() : SigningFixture(GetParam()) {}
 };
-
-#define INSTANTIATE_WITH_BOTH_KEYS(Fixture)                                              \
-  INSTANTIATE_TEST_SUITE_P(With, Fixture, testing::Values(KeyKind::GostA, KeyKind::Rsa), \
-                           [](const auto& test) { return test.param == KeyKind::Rsa ? "Rsa" : "Gost"; })

@@ -25,8 +25,8 @@ void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment) {
   Require(verifier.VerifyTspAdvansed(moment), Error::TsaProofsFailed);
 }
 
-/// Untrusted issuers for the authority of a stamp that is judged now. Those of an authority under another CA
-/// than the signer may lie only inside the stamps.
+/// Untrusted issuers for the authority of the ES-C stamp. When that is under another CA than the signer, they
+/// may lie only inside the stamps.
 CertList KnownIssuers(const AdvancedAttribStruct& attrs) {
   CertList issuers = BoundedCertValues(attrs);
   for (const ContentInfo* token : {attrs.attrSignatureTimeStamp.get(), attrs.attrEscTimeStamp.get()}) {
@@ -38,13 +38,6 @@ CertList KnownIssuers(const AdvancedAttribStruct& attrs) {
   return issuers;
 }
 
-void CheckLastArchiveStamp(const TspManagment& stamp, const AdvancedAttribStruct& attrs) {
-  Require(stamp.GetTspCert(), Error::TsaCertUnavailable);
-  Common::RequireValidChain(stamp.GetTspCert(), {.extraCerts = KnownIssuers(attrs), .checkCrl = true},
-                            Error::TsaChainMalformed);
-  Require(stamp.CheckTspSignature({.buildChain = false}));
-}
-
 void CheckStampSequence(const TspManagment& escStamp, const std::vector<TspManagment>& stamps,
                         const AdvancedAttribStruct& attrs, const ExpectedImprint& expectedImprint) {
   for (size_t k = 0; k < stamps.size(); ++k) {
@@ -52,7 +45,8 @@ void CheckStampSequence(const TspManagment& escStamp, const std::vector<TspManag
                 [&] { CheckTSPItSelf(k == 0 ? escStamp : stamps[k - 1], stamps[k].GetTspTime().value()); });
     Require(stamps[k].TspCompareHash(expectedImprint(k)), Error::ArchiveImprintMismatch);
   }
-  FailingWith(Error::LastArchiveStampCheckFailed, [&] { CheckLastArchiveStamp(stamps.back(), attrs); });
+  Require(stamps.back().CheckTspSignature({.extraCerts = attrs.attrCertificateValues.get()}),
+          Error::LastArchiveStampCheckFailed);
 }
 
 ContentSource ContentOf(const SignerData& signer) {

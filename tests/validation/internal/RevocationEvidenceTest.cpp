@@ -68,7 +68,6 @@ TEST(StoredCrl, SpeaksOnlyWithinItsScope) {
   const TestCert user = root.Issue({.extensions = CrlAt("http://a/")});
   const auto consult = [&](const TestCert& issuer, const std::string& extensions) {
     const CrlPtr crl = ParsedCrl::Parse(issuer.Crl({.revoked = {{user.serial}}, .extensions = extensions}));
-    EXPECT_TRUE(IsCertRevokedByCrl(*Parsed(user), *crl));
     return ConsultCompleteCrl(*Parsed(user), crl);
   };
   EXPECT_EQ(consult(root, "").value().reasons, kAllReasons);

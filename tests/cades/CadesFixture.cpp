@@ -1,0 +1,99 @@
+#include "tests/cades/CadesFixture.h"
+
+#include "tests/support/TimeStamps.h"
+
+Bytes OwnTsaResponse(const Signer& tsa, ByteView request, FILETIME genTime) {
+  const uint8_t serial[] = {1};
+  std::string accepted[] = {oid::kGostR3411, oid::kSha1, oid::kSha256};
+  char* hashOids[] = {accepted[0].data(), accepted[1].data(), accepted[2].data()};
+  const TspServerParams params = {.serial = serial,
+                                  .serialLen = sizeof serial,
+                                  .genTime = genTime,
+                                  .hashOidCount = std::size(hashOids),
+                                  .hashOids = hashOids,
+                                  .certDer = tsa.der.data(),
+                                  .certLen = static_cast<uint32_t>(tsa.der.size())};
+  OutBuffer response;
+  CreateTimeStampResp(request.data(), request.size(), &params, &response.data, &response.size);
+  return response.bytes();
+}
+
+DerNode OwnStamp(const Signer& tsa, ByteView data, FILETIME genTime) {
+  const Bytes request = TspRequestFor(data, {.hashOid = oid::kSha256, .certReq = true});
+  return DerNode::Parse(OwnTsaResponse(tsa, request, genTime))[1];
+}
+
+testing::AssertionResult IsValidAdvanced(const Verification& outcome) {
+  if (outcome.AnySignerValid() && outcome.Signer().isAdvanced && outcome.Signer().timeFromTimeStamp) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << outcome;
+}
+
+CadesFixture::CadesFixture(KeyKind kind) : root(TestCert::Root({.key = kind, .notAfter = 20 * kYear})) {
+  Trust(root);
+  InstallCert(L"CA", ca.der);
+  InstallCert(L"CA", tsaCa.der);
+  InstallCrl(tsaCaCrl);
+  InstallCrl(rootCrl);
+  server.Handle("/ca.crl", [this](const HttpRequest&) { return HttpResponse{ca.Crl()}; });
+  server.Handle("/tsp", Answering(PeerTsa{tsa}));
+  server.Handle("/root.ocsp", Answering(PeerOcsp{root, rootResponder, {ca.serial, tsaCa.serial}}));
+  AnswerForSigner({ca, caResponder, {signer.serial}});
+}
+
+std::string CadesFixture::Pointers(const std::string& issuer) const {
+  const std::string base = server.Url("/" + issuer);
+  return "authorityInfoAccess=OCSP;URI:" + base + ".ocsp,caIssuers;URI:" + base + ".crt\n" +
+         "crlDistributionPoints=URI:" + base + ".crl\n";
+}
+
+void CadesFixture::StopResponders() {
+  for (const char* target : {"/ca.ocsp", "/root.ocsp"}) {
+    server.Handle(target, [](const HttpRequest&) { return HttpResponse{.status = 503}; });
+  }
+}
+
+void CadesFixture::StampWith(const Signer& authority, std::chrono::seconds skew) {
+  server.Handle("/tsp", Answering([authority, skew](ByteView request) {
+                  return OwnTsaResponse(authority, request, ClockTime(skew));
+                }));
+}
+
+void CadesFixture::ForgetAllButRoot() const {
+  SetLocalStoreFlag(static_cast<int32_t>(StoreBackEnd::Directory));
+  Trust(root);
+}
+
+Bytes CadesFixture::Upgrade(ByteView message, UpgradeCall call) const {
+  OutBuffer result;
+  MustSucceed(call(message.data(), message.size(), 0, tspUrl.c_str(), &result.data, &result.size));
+  return result.bytes();
+}
+
+Codes CadesFixture::UpgradeErrors(ByteView message, UpgradeCall call, uint32_t index) const {
+  OutBuffer result;
+  EXPECT_EQ(call(message.data(), message.size(), index, tspUrl.c_str(), &result.data, &result.size), 0);
+  EXPECT_EQ(result.data, nullptr);
+  return TakeErrors();
+}
+
+Bytes CadesFixture::Archive(ByteView message, std::optional<ByteView> data, uint32_t index) {
+  const std::wstring file = Wide(ScratchFile(message));
+  const std::wstring scratch = Wide(ScratchPath());
+  const std::wstring dataFile = data ? Wide(ScratchFile(*data)) : L"";
+  const ArchiveTsParams params = {file.c_str(),     index,          scratch.c_str(), data.has_value(),
+                                  dataFile.c_str(), tspUrl.c_str(), file.c_str()};
+  MustSucceed(TimeStampingForArchiveOfSignature(&params, &expiry));
+  return ReadFile(Narrow(file));
+}
+
+Bytes CadesFixture::PeerDigest(ByteView data) const {
+  return OpenSsl({"dgst -binary", root.key == KeyKind::Rsa ? "-sha256" : "-md_gost94", data});
+}
+
+Bytes CadesFixture::PeerVerified(ByteView message, Command options) const {
+  options.insert(options.begin(),
+                 {"cms -verify -binary -inform DER -CAfile", BundleFile({root, ca}), "-in", message});
+  return OpenSsl(options);
+}

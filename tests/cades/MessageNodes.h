@@ -1,0 +1,35 @@
+// Finding and building the parts of an advanced signature, without the library's own ASN.1.
+#pragma once
+
+#include <optional>
+
+#include "base/Oids.h"
+#include "tests/support/DerEditor.h"
+
+inline constexpr uint8_t kOctetsTag = 0x04;
+inline constexpr uint8_t kTag0 = 0xA0;
+inline constexpr uint8_t kTag1 = 0xA1;
+
+DerNode Sequence(std::vector<DerNode> children);
+DerNode Set(std::vector<DerNode> children);
+DerNode AttributeNode(const std::string& type, DerNode value);
+/// Into the order of a SET OF in DER.
+void SortChildren(DerNode& set);
+
+/// The first SignerInfo of a message or a token.
+DerNode& SignerOf(DerNode& message);
+/// An unsigned attribute of the signer itself, not of a token inside it; the first of its type.
+DerNode& AttributeOf(DerNode& signer, const std::string& type);
+inline DerNode& ValueOf(DerNode& signer, const std::string& type) {
+  return AttributeOf(signer, type).At({1, 0});
+}
+size_t CountAttributes(ByteView message, const std::string& type);
+
+/// The octets of a token's TSTInfo, and the hash in it.
+Bytes& TstInfoOf(DerNode& token);
+Bytes ImprintOf(DerNode token);
+
+/// What the ES-C time stamp of this signer must cover.
+Bytes EscInput(DerNode signer);
+/// What an archive time stamp covers when `signer` stands in `message`.
+Bytes ArchiveInput(DerNode message, DerNode signer, ByteView content);
