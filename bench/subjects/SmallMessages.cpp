@@ -1,0 +1,64 @@
+// Attached messages of 1 KiB, against libcrypto.
+#include "bench/harness/Meters.h"
+#include "bench/harness/Parties.h"
+#include "bench/subjects/Subjects.h"
+#include "tests/support/Files.h"
+#include "tests/support/Signing.h"
+
+namespace {
+
+constexpr uint64_t kEnduranceCalls = 100'000;
+
+double PeerCallsPerSecond(const char* operation, const Parties& parties, Scale scale) {
+  const ProcessResult result =
+      RunProcess({std::string(PEER_PROGRAM), operation, std::to_string(SamplingSeconds(scale)),
+                  SmallContent(), parties.peer.certFile, parties.peer.keyFile, parties.root.certFile},
+                 {.environment = {"OPENSSL_CONF=" + SourcePath("tests/support/openssl.cnf").string()}});
+  Check(result.ok(), result.errors.c_str());
+  return std::stod(result.output);
+}
+
+template <KeyKind kind>
+Reading Signing(Scale scale) {
+  const Parties parties(kind);
+  const CachedContext context(parties.us);
+  Bytes message;
+  const double ours = CallsPerSecond(scale, [&] { message = Sign(parties.us, SmallContent()); });
+  MustVerify(message);
+  return {ours, PeerCallsPerSecond("sign", parties, scale)};
+}
+
+template <KeyKind kind>
+Reading Verification(Scale scale) {
+  const Parties parties(kind);
+  const Bytes message = Sign(parties.us, SmallContent());
+  return {CallsPerSecond(scale, [&] { MustVerify(message); }), PeerCallsPerSecond("verify", parties, scale)};
+}
+
+Reading Endurance(Scale scale) {
+  const Parties parties(kGost);
+  const CachedContext context(parties.us);
+  const auto mebibytesAfter = [&](uint64_t calls) {
+    for (; calls > 0; --calls) MustVerify(Sign(parties.us, SmallContent()));
+    return static_cast<double>(ResidentMemory()) / kMiB;
+  };
+  const uint64_t calls = scale.Of(kEnduranceCalls);
+  const double early = mebibytesAfter(calls / 10);
+  return {mebibytesAfter(calls - calls / 10), early};
+}
+
+}  // namespace
+
+Rows SmallMessageRows() {
+  return {
+      {"1 KiB: GOST signing", "/s", "`CMS_sign`", {.atLeast = 0.4}, Signing<kGost>},
+      {"1 KiB: RSA-2048 signing", "/s", "`CMS_sign`", {.atLeast = 0.4}, Signing<kRsa>},
+      {"1 KiB: GOST verification", "/s", "`CMS_verify`", {.atLeast = 0.5}, Verification<kGost>},
+      {"1 KiB: RSA-2048 verification", "/s", "`CMS_verify`", {.atLeast = 0.5}, Verification<kRsa>},
+      {"1 KiB: memory after 100,000 sign-and-verify calls",
+       "MiB",
+       "after 10,000",
+       {.atMost = 1.02},
+       Endurance},
+  };
+}
