@@ -4,6 +4,7 @@
 
 #include "asn1/AsnValues.h"
 #include "asn1/ber/Tlv.h"
+#include "certdata/Common.h"
 #include "certdata/names/AttributeValue.h"
 #include "certdata/names/CertRdn.h"
 
@@ -27,6 +28,17 @@ CanonicalName::CanonicalName(const Name& name) {
     for (const auto& attribute : Items(rdn)) attributes_.push_back(CanonicalAttribute(attribute));
   }
   std::ranges::sort(attributes_);
+}
+
+CanonicalName CanonicalName::ShownPartOf(const Name& name) {
+  CanonicalName shown;
+  for (const auto& rdn : Items(name.choice.rdnsequence)) {
+    const auto attributes = Items(rdn);
+    if (attributes.empty() || !Common::ConvertAttrValueToWString(attributes.front().value)) continue;
+    shown.attributes_.push_back(CanonicalAttribute(attributes.front()));
+  }
+  std::ranges::sort(shown.attributes_);
+  return shown;
 }
 
 bool CanonicalName::IncludeOtherRDN(const CanonicalName& subtree) const {

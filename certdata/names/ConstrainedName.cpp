@@ -10,6 +10,7 @@
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
+constexpr size_t kShortNameSize = 64;
 
 /// Neither case nor the root's period makes it another host.
 std::string CanonicalHost(std::string_view host) {
@@ -85,10 +86,16 @@ const Matcher* FindMatcher(GeneralName_PR kind) {
 
 }  // namespace
 
+ConstrainedName ConstrainedName::From(const Name& name) {
+  return {.kind = GeneralName_PR_directoryName,
+          .directory = CanonicalName(name),
+          .shownDirectory = CanonicalName::ShownPartOf(name)};
+}
+
 ConstrainedName ConstrainedName::From(const GeneralName& name) {
   switch (name.present) {
     case GeneralName_PR_directoryName:
-      return {.kind = name.present, .directory = CanonicalName(name.choice.directoryName)};
+      return From(name.choice.directoryName);
     case GeneralName_PR_iPAddress:
       return {name.present, std::string(AsText(OctetsOf(name)))};
     default:
@@ -104,4 +111,12 @@ bool ConstrainedName::CanBeMatched() const {
 bool ConstrainedName::LiesIn(const ConstrainedName& subtree) const {
   const Matcher* matcher = kind == subtree.kind ? FindMatcher(kind) : nullptr;
   return matcher && matcher->liesIn(*this, subtree);
+}
+
+bool ConstrainedName::VisiblyLiesIn(const ConstrainedName& subtree) const {
+  return LiesIn(subtree) && shownDirectory.IncludeOtherRDN(subtree.shownDirectory);
+}
+
+size_t ConstrainedName::Cost() const {
+  return 1 + (value.size() + directory.Key().size()) / kShortNameSize;
 }

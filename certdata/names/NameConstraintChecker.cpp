@@ -13,7 +13,13 @@ namespace {
 using Names = std::vector<ConstrainedName>;
 
 /// Every name is compared with every subtree, and anyone can make a chain with thousands of both.
-constexpr size_t kMaxComparisons = 1 << 20;
+constexpr size_t kMaxCost = 1 << 20;
+
+size_t CostOf(const Names& names) {
+  size_t cost = 0;
+  for (const ConstrainedName& name : names) cost += name.Cost();
+  return cost;
+}
 
 /// Every occurrence, so that a repeated extension hides nothing.
 auto ExtensionsOf(const Certificate& cert, const char* oid) {
@@ -50,7 +56,7 @@ class NameCollector {
 
  private:
   void AddDirectoryName(const Name& name) {
-    names_.push_back({.kind = GeneralName_PR_directoryName, .directory = CanonicalName(name)});
+    names_.push_back(ConstrainedName::From(name));
     for (const auto& rdn : Items(name.choice.rdnsequence)) {
       for (const auto& attribute : Items(rdn)) {
         if (IsOid(attribute.type, oid::kEmailAddress)) AddEmailAttribute(attribute.value);
@@ -83,13 +89,14 @@ void NameConstraintChecker::AddConstraints(const Certificate& authority) {
     if (!value) continue;
     Constraints added{ReadSubtrees(value->permittedSubtrees), ReadSubtrees(value->excludedSubtrees),
                       IsCritical(extension)};
-    subtreeCount_ += added.permitted.size() + added.excluded.size();
+    if (added.permitted.empty() && added.excluded.empty()) continue;
+    subtreesCost_ += CostOf(added.permitted) + CostOf(added.excluded);
     constraints_.push_back(std::move(added));
   }
 }
 
 bool NameConstraintChecker::CheckConstraints(const Certificate& cert) const {
-  if (subtreeCount_ == 0) return true;
+  if (constraints_.empty()) return true;
 
   NameCollector collector;
   collector.AddSubject(cert.tbsCertificate.subject);
@@ -99,7 +106,7 @@ bool NameConstraintChecker::CheckConstraints(const Certificate& cert) const {
     for (const GeneralName& name : Items(*names)) collector.AddAlternativeName(name);
   }
 
-  if (collector.names().size() * subtreeCount_ > kMaxComparisons) return false;
+  if (CostOf(collector.names()) * subtreesCost_ > kMaxCost) return false;
   return std::ranges::all_of(constraints_, [&](const Constraints& constraints) {
     return std::ranges::all_of(collector.names(), [&](const auto& name) { return constraints.Admit(name); });
   });
@@ -108,9 +115,9 @@ bool NameConstraintChecker::CheckConstraints(const Certificate& cert) const {
 bool NameConstraintChecker::Constraints::Admit(const ConstrainedName& name) const {
   const auto sameKind = [&](const ConstrainedName& subtree) { return subtree.kind == name.kind; };
   const auto contains = [&](const ConstrainedName& subtree) { return name.LiesIn(subtree); };
+  const auto permits = [&](const ConstrainedName& subtree) { return name.VisiblyLiesIn(subtree); };
   const bool restricted = std::ranges::any_of(permitted, sameKind);
   // RFC 5280 4.2.1.10: a critical constraint is either processed or the certificate is refused.
   if (!name.CanBeMatched()) return !critical || (!restricted && std::ranges::none_of(excluded, sameKind));
-  return std::ranges::none_of(excluded, contains) &&
-         (!restricted || std::ranges::any_of(permitted, contains));
+  return std::ranges::none_of(excluded, contains) && (!restricted || std::ranges::any_of(permitted, permits));
 }

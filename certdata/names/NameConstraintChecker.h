@@ -14,7 +14,8 @@ class NameConstraintChecker {
   void AddConstraints(const Certificate& authority);
 
   /// Whether the subject, its e-mail attributes and every alternative name satisfy each CA added so far.
-  /// Always true while there is no subtree; otherwise false also when the names do not decode or are too many.
+  /// Always true while there is no subtree; otherwise false also when the names do not decode or are too
+  /// many.
   bool CheckConstraints(const Certificate& cert) const;
 
  private:
@@ -27,5 +28,5 @@ class NameConstraintChecker {
   };
 
   std::vector<Constraints> constraints_;  // kept apart: a name must satisfy every CA, not just one
-  size_t subtreeCount_ = 0;
+  size_t subtreesCost_ = 0;
 };

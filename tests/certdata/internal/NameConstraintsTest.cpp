@@ -38,7 +38,8 @@ NameConstraintChecker CheckerFor(const std::vector<Authority>& path) {
   NameConstraintChecker checker;
   for (const auto& [permitted, excluded, critical] : path) {
     const auto cert = AsnObject<Certificate>::Create();
-    AddExtension(*cert, oid::kNameConstraints, critical, Sequence({Subtrees(0xA0, permitted), Subtrees(0xA1, excluded)}));
+    AddExtension(*cert, oid::kNameConstraints, critical,
+                 Sequence({Subtrees(0xA0, permitted), Subtrees(0xA1, excluded)}));
     checker.AddConstraints(*cert);
   }
   return checker;
@@ -62,13 +63,16 @@ TEST(NameConstraints, EachKindOfSubtreeHasItsInsideAndOutside) {
   } cases[] = {
       {Dns("Bank.example"),
        {Dns("bank.example"), Dns("a-b.c.BANK.example"), Dns("bank.example."), Dns("ba\xFFnk.example")},
-       {Dns("evilbank.example"), Dns("bankxexample"), Dns(".bank.example"), Dns("bank.example\0.evil"sv), Dns("")}},
+       {Dns("evilbank.example"), Dns("bankxexample"), Dns(".bank.example"), Dns("bank.example\0.evil"sv),
+        Dns("")}},
       {Dns(".bank.example"), {Dns("www.bank.example")}, {Dns("bank.example")}},
       {Dns(""), {Dns("any.example")}, {}},
       {Email("bank.example"),
        {Email("a@BANK.example"), Email("\"a@evil\"@bank.example")},
        {Email("a@www.bank.example"), Email("a@bank.example@evil"), Email("@bank.example")}},
-      {Email(".bank.example"), {Email("a@www.Bank.example")}, {Email("a@bank.example"), Email("a@.bank.example")}},
+      {Email(".bank.example"),
+       {Email("a@www.Bank.example")},
+       {Email("a@bank.example"), Email("a@.bank.example")}},
       {Email("ivan@bank.example"),
        {Email("ivan@BANK.EXAMPLE")},
        {Email("Ivan@bank.example"), Email("van@bank.example"), Email("ivan@evil")}},
@@ -80,13 +84,14 @@ TEST(NameConstraints, EachKindOfSubtreeHasItsInsideAndOutside) {
       {Uri(".bank.example"), {Uri("http://www.bank.example/")}, {Uri("http://bank.example/")}},
       {Ip({10, 16, 0, 0, 255, 240, 0, 0}),
        {Ip({10, 31, 0, 1}), Text(0x87, "10.16.0.1")},
-       {Ip({10, 32, 0, 1}), Text(0x87, "10.32.0.1"), Ip({10, 16, 0}), Ip(FromHex("0A100000 00000000 00000000 00000000"))}},
+       {Ip({10, 32, 0, 1}), Text(0x87, "10.32.0.1"), Ip({10, 16, 0}),
+        Ip(FromHex("0A100000 00000000 00000000 00000000"))}},
       {Ip(FromHex("20010DB8 00000000 00000000 00000000 FFFFFFFF 00000000 00000000 00000000")),
        {Ip(FromHex("20010DB8 00000000 00000000 00000001"))},
        {Ip(FromHex("20010DB9 00000000 00000000 00000001")), Ip({0x20, 0x01, 0x0D, 0xB8})}},
       {Directory({Org("Bank"), Unit("IT")}),
-       {Directory({Cn("x"), Unit("it "), Org("BANK", kPrintable)}), Directory({Rdn({Cn("x"), Org("Bank")}), Unit("IT")}),
-        Directory({Org("Bank"), Unit("\0\0\0I\0\0\0T"sv, kUniversal)})},
+       {Directory({Cn("x"), Unit("it "), Org("BANK", kPrintable)}),
+        Directory({Rdn({Org("Bank"), Cn("x")}), Unit("IT")})},
        {Directory({Org("Bank")}), Directory({Org("Evil & Bank"), Unit("IT")}), Directory({})}},
       {Directory({Org("Bank"), Attr(kPseudonym, "a")}),
        {Directory({Org("Bank"), Attr(kPseudonym, "a")})},
@@ -106,6 +111,9 @@ TEST(NameConstraints, EachKindOfSubtreeHasItsInsideAndOutside) {
 
 TEST(NameConstraints, NoNameEscapes) {
   const DerNode bank = Directory({Org("Bank")});
+  // Neither shows in a Cert_RDN.
+  const DerNode bankInsideAnRdn = Rdn({Cn("x"), Org("Bank")});
+  const DerNode universalBank = Org("\0\0\0B\0\0\0a\0\0\0n\0\0\0k"sv, kUniversal);
   const Authority twoDomains{.permitted = {Dns("a.example"), Dns("b.example")}};
   const struct {
     const char* what;
@@ -123,18 +131,36 @@ TEST(NameConstraints, NoNameEscapes) {
       {"the subject", {Permit(bank)}, {bank}, {Org("Evil")}, false},
       {"an empty subject", {Permit(bank)}, {Dns("a.example")}, {}, true},
       {"the first of two directory names", {Permit(bank)}, {Directory({Org("Evil")}), bank}, {}, false},
+      {"permitted only inside an RDN", {Permit(bank)}, {}, {Org("Evil"), bankInsideAnRdn}, false},
+      {"excluded only inside an RDN", {Exclude(bank)}, {}, {bankInsideAnRdn}, false},
+      {"the subtree's own RDN",
+       {Permit(Directory({bankInsideAnRdn}))},
+       {},
+       {bankInsideAnRdn, Unit("IT")},
+       true},
+      {"permitted only as a UniversalString", {Permit(bank)}, {}, {Org("Evil"), universalBank}, false},
+      {"excluded only as a UniversalString", {Exclude(bank)}, {}, {universalBank}, false},
       {"a subject's address", {Permit(Email("bank"))}, {}, {Mail("a@bank"), Mail("b@bank")}, true},
       {"the first of two addresses", {Permit(Email("bank"))}, {}, {Mail("a@evil"), Mail("b@bank")}, false},
       {"an address inside an RDN", {Exclude(Email("evil"))}, {}, {Rdn({Cn("x"), Mail("a@evil")})}, false},
       {"an address in a directory name", {Exclude(Email("evil"))}, {Directory({Mail("a@evil")})}, {}, false},
       {"an empty e-mail subtree", {Permit(Email(""))}, {Email("a@bank")}, {}, true},
-      {"octets that spell an address", {Exclude(Ip({':', 0, 0, 0, 255, 0, 0, 0}))}, {Text(0x87, "::12")}, {}, false},
+      {"octets that spell an address",
+       {Exclude(Ip({':', 0, 0, 0, 255, 0, 0, 0}))},
+       {Text(0x87, "::12")},
+       {},
+       false},
       {"an unknown kind, permitted", {Permit(RegisteredId())}, {RegisteredId()}, {}, false},
       {"an unknown kind, excluded", {Exclude(RegisteredId())}, {RegisteredId()}, {}, false},
       {"an unknown kind, unused", {Permit(RegisteredId())}, {Dns("a.example")}, {}, true},
       {"an unknown kind, not critical", {{{RegisteredId()}, {}, false}}, {RegisteredId()}, {}, true},
       {"names that do not decode", {twoDomains}, {Dns("c.example"), Text(0x89, "")}, {}, false},
       {"the same without constraints", {}, {Dns("c.example"), Text(0x89, "")}, {}, true},
+      {"too much work on one name",
+       {{.excluded = Nodes(1100, Dns("a"))}},
+       {Dns(std::string(100'000, 'b'))},
+       {},
+       false},
       {"too much work", {{.excluded = Nodes(1100, Dns("a"))}}, Nodes(1100, Dns("b")), {}, false}};
   for (const auto& [what, path, alternativeNames, subject, admitted] : cases) {
     EXPECT_EQ(CheckerFor(path).CheckConstraints(*CertWith(alternativeNames, subject)), admitted) << what;
@@ -147,17 +173,20 @@ TEST(NameConstraints, NoNameEscapes) {
 
 TEST(NameConstraints, VerdictsOnAPeersCertificatesAreThePeers) {
   const auto root = TestCert::Root(
-      {.extensions = kCaProfile + "nameConstraints=critical,permitted;IP:10.0.0.0/255.0.0.0,permitted;dirName:bank,"
-                                  "excluded;DNS:evil.example\n[bank]\nO=Bank\n"});
+      {.extensions = kCaProfile +
+                     "nameConstraints=critical,permitted;IP:10.0.0.0/255.0.0.0,permitted;dirName:bank,"
+                     "excluded;DNS:evil.example\n[bank]\nO=Bank\n"});
   NameConstraintChecker checker;
   checker.AddConstraints(*DecodeOrFail<Certificate>(root.der));
-  const std::tuple<const char*, const char*, bool> cases[] = {{"/O=Bank/CN=a", "IP:10.1.2.3,DNS:good.example", true},
-                                                              {"/O=Bank/CN=a", "IP:11.1.2.3", false},
-                                                              {"/O=Bank/CN=a", "DNS:WWW.Evil.example", false},
-                                                              {"/O=Evil/CN=a", "IP:10.1.2.3", false}};
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"/O=Bank/CN=a", "IP:10.1.2.3,DNS:good.example", true},
+      {"/O=Bank/CN=a", "IP:11.1.2.3", false},
+      {"/O=Bank/CN=a", "DNS:WWW.Evil.example", false},
+      {"/O=Evil/CN=a", "IP:10.1.2.3", false}};
   for (const auto& [subject, alternativeNames, admitted] : cases) {
     SCOPED_TRACE(alternativeNames);
-    const auto user = root.Issue({.subject = subject, .extensions = std::string("subjectAltName=") + alternativeNames});
+    const auto user =
+        root.Issue({.subject = subject, .extensions = std::string("subjectAltName=") + alternativeNames});
     EXPECT_EQ(TryOpenSsl({"verify -CAfile", root.certFile, user.certFile}).ok(), admitted);
     EXPECT_EQ(checker.CheckConstraints(*DecodeOrFail<Certificate>(user.der)), admitted);
   }
