@@ -14,11 +14,14 @@
 #include "base/Bytes.h"
 #include "base/FileDescriptor.h"
 
+inline FileDescriptor OpenDirectory(const std::filesystem::path& directory) {
+  return FileDescriptor(
+      open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 /// Makes the creation, renaming or removal of a directory's entries durable, where the file system can.
 inline void SyncDirectory(const std::filesystem::path& directory) {
-  const FileDescriptor fd(
-      open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) fsync(fd.get());
+  if (const FileDescriptor fd = OpenDirectory(directory)) fsync(fd.get());
 }
 
 /// Collects content in a temporary file beside the target, and puts it in the target's place on commit.

@@ -12,6 +12,8 @@
 #include "runtime/CallerMemory.h"
 #include "zorv/providers.h"
 
+class ConvertedPublicKey;
+
 /// A provider opened for keyless work, with the public key that it was asked to import.
 struct ChosenProvider {
   HCRYPTPROV_ptr hProv;
@@ -26,6 +28,10 @@ class API {
 
   // ---- Providers and algorithms (crypto/csp/ProviderSelection.cpp, crypto/info/) ----
 
+  static constexpr uint32_t kUnknownProvType = 0xFFFFFFFF;
+
+  /// Compares exactly; kUnknownProvType for null, and for a name that no installed provider has.
+  static uint32_t GetProvTypeByCSPName(const wchar_t* provName);
   /// True for null, and for a name that no installed provider has.
   static bool checkIsCNGProvider(const wchar_t* provName);
   /// True when the registry knows the OID, but as one that no provider of this interface can serve.
@@ -39,6 +45,12 @@ class API {
   static const char* GetAvailableCryptoprovAlgByCertOpenKey(const SubjectPublicKeyInfo& key,
                                                             uint32_t algClass);
   static RecordPtr<CryptoProvParam> GetProvParam(const wchar_t* provName);
+
+  // ---- Public keys in the provider's form (crypto/csp/PublicKeyInfo.h) ----
+
+  static ConvertedPublicKey ConvertPublicKeyInfo(const SubjectPublicKeyInfo& key);
+  /// The way back. Absent parameters become NULL. Empty when the algorithm's text is no object identifier.
+  static AsnObject<SubjectPublicKeyInfo> ConvertPublicKeyInfo_(const CERT_PUBLIC_KEY_INFO& info);
 
   // ---- Finding the container of a public key (crypto/csp/KeySearch.cpp) ----
 

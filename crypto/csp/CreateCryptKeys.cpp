@@ -18,6 +18,7 @@ class CreateCryptKeys {
     const InstalledProvider* provider = FindProviderOrRecord(param_.provName);
     Require(provider);
     if (param_.createNew) {
+      SetKeyContainerName();
       CreateContainer(*provider);
       GenerateKey();
     } else {
@@ -30,14 +31,16 @@ class CreateCryptKeys {
     const auto exported = ExportedPublicKey::Of(hProv_.get(), param_.keySpec, Error::PublicKeySizeFailed,
                                                 Error::PublicKeyExportFailed);
     Require(exported);
-    return exported->ToSubjectPublicKeyInfo();
+    return API::ConvertPublicKeyInfo_(exported->Info());
   }
 
  private:
+  void SetKeyContainerName() {
+    containerName_ = Common::isStrNullOrEmptyW(param_.containerName) ? getUID() : param_.containerName;
+  }
+
   void CreateContainer(const InstalledProvider& provider) {
-    const std::wstring name =
-        Common::isStrNullOrEmptyW(param_.containerName) ? getUID() : param_.containerName;
-    hProv_ = provider.OpenContainer(name.c_str(), CRYPT_NEWKEYSET);
+    hProv_ = provider.OpenContainer(containerName_.c_str(), CRYPT_NEWKEYSET);
     Require(hProv_, Error::ContainerCreateFailed);
     if (param_.pin) Require(API::SetPinCode(hProv_.get(), param_.pin));
   }
@@ -49,6 +52,7 @@ class CreateCryptKeys {
   }
 
   const KeyParam& param_;
+  std::wstring containerName_;
   HCRYPTPROV_ptr hProv_;
 };
 

@@ -39,6 +39,9 @@ std::vector<InstalledProvider> EnumerateProviders() {
   }
 }
 
+/// Made while the library loads, where no fork can catch it half done.
+const std::vector<InstalledProvider> kInstalled = EnumerateProviders();
+
 }  // namespace
 
 bool InstalledProvider::Offers(ALG_ID algorithm) const {
@@ -70,8 +73,7 @@ HCRYPTPROV_ptr InstalledProvider::OpenContainer(const wchar_t* container, uint32
 }
 
 const std::vector<InstalledProvider>& InstalledProviders() {
-  static const std::vector<InstalledProvider> providers = EnumerateProviders();
-  return providers;
+  return kInstalled;
 }
 
 const InstalledProvider* FindProvider(const wchar_t* name) {

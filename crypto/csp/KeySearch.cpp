@@ -138,11 +138,10 @@ std::optional<ApiSignParam> API::GetSignParam(const SubjectPublicKeyInfo& key, c
 
 std::optional<ApiSignParam> API::FindSignParamByKeyRef(const SubjectPublicKeyInfo& key, const wchar_t* pin,
                                                        bool silent) {
-  const HCERTSTORE_ptr store(
-      CertOpenStore(CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG, kMyStore));
+  const HCERTSTORE_ptr store = OpenStoreToRead(kMyStore);
   if (!store) return std::nullopt;
-  const CERT_CONTEXT_ptr cert(
-      CertFindCertificateInStore(store.get(), CERT_FIND_PUBLIC_KEY, ConvertedPublicKey(key).get(), nullptr));
+  const CERT_CONTEXT_ptr cert(CertFindCertificateInStore(store.get(), CERT_FIND_PUBLIC_KEY,
+                                                         ConvertPublicKeyInfo(key).get(), nullptr));
   if (!cert) return std::nullopt;
 
   const uint32_t flags =

@@ -9,13 +9,18 @@
 namespace {
 
 bool Import(const SubjectPublicKeyInfo& key, ChosenProvider& into) {
-  return CryptImportPublicKeyInfo(into.hProv.get(), ConvertedPublicKey(key).get(), into.hKey.put());
+  return CryptImportPublicKeyInfo(into.hProv.get(), API::ConvertPublicKeyInfo(key).get(), into.hKey.put());
 }
 
 }  // namespace
 
+uint32_t API::GetProvTypeByCSPName(const wchar_t* provName) {
+  const InstalledProvider* provider = FindProvider(provName);
+  return provider ? provider->type : kUnknownProvType;
+}
+
 bool API::checkIsCNGProvider(const wchar_t* provName) {
-  return !FindProvider(provName);
+  return GetProvTypeByCSPName(provName) == kUnknownProvType;
 }
 
 bool API::checkIsCNGCertificate(std::string_view oid) {

@@ -3,6 +3,7 @@
 #include "asn1/AlgorithmIdentifiers.h"
 #include "asn1/AsnObject.h"
 #include "asn1/ber/Tlv.h"
+#include "crypto/CryptoApi.h"
 #include "crypto/csp/InstalledProviders.h"
 #include "runtime/errors/Failure.h"
 
@@ -27,8 +28,16 @@ bool ExportedPublicKey::HasBitsOf(const SubjectPublicKeyInfo& key) const {
   return SameBytes(Info().PublicKey.bytes, BytesOf(key.subjectPublicKey));
 }
 
-AsnObject<SubjectPublicKeyInfo> ExportedPublicKey::ToSubjectPublicKeyInfo() const {
-  const auto& [algorithm, bits] = Info();
+const CERT_PUBLIC_KEY_INFO& ExportedPublicKey::Info() const {
+  return *reinterpret_cast<const CERT_PUBLIC_KEY_INFO*>(buffer_.data());
+}
+
+ConvertedPublicKey API::ConvertPublicKeyInfo(const SubjectPublicKeyInfo& key) {
+  return ConvertedPublicKey(key);
+}
+
+AsnObject<SubjectPublicKeyInfo> API::ConvertPublicKeyInfo_(const CERT_PUBLIC_KEY_INFO& info) {
+  const auto& [algorithm, bits] = info;
   auto key = AsnObject<SubjectPublicKeyInfo>::Create();
   if (!TrySetOid(key->algorithm.algorithm, algorithm.pszObjId)) return {};
   SetBytes(Ensure(key->algorithm.parameters),
@@ -36,10 +45,6 @@ AsnObject<SubjectPublicKeyInfo> ExportedPublicKey::ToSubjectPublicKeyInfo() cons
   SetBytes(key->subjectPublicKey, bits.bytes);
   key->subjectPublicKey.bits_unused = static_cast<int>(bits.cUnusedBits);
   return key;
-}
-
-const CERT_PUBLIC_KEY_INFO& ExportedPublicKey::Info() const {
-  return *reinterpret_cast<const CERT_PUBLIC_KEY_INFO*>(buffer_.data());
 }
 
 std::optional<ALG_ID> KeyAlgorithmOf(const SubjectPublicKeyInfo& key) {

@@ -36,12 +36,10 @@ class ExportedPublicKey {
   /// Compares the key bits alone, not the algorithm or its parameters.
   bool HasBitsOf(const SubjectPublicKeyInfo& key) const;
 
-  /// Absent parameters become NULL. Empty when the algorithm's text is no object identifier.
-  AsnObject<SubjectPublicKeyInfo> ToSubjectPublicKeyInfo() const;
+  const CERT_PUBLIC_KEY_INFO& Info() const;
 
  private:
   explicit ExportedPublicKey(Bytes buffer) : buffer_(std::move(buffer)) {}
-  const CERT_PUBLIC_KEY_INFO& Info() const;
 
   /// The record, and behind it what it points to.
   Bytes buffer_;

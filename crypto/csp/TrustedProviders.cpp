@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "base/ForkLock.h"
 #include "runtime/ExportGuard.h"
 #include "zorv/providers.h"
 
@@ -16,6 +17,7 @@ using ProviderNames = std::set<std::wstring, std::less<>>;
 std::mutex trusted_mutex;
 ProviderNames trustedCSP;
 bool onlyTrustedCSP = false;
+[[maybe_unused]] const bool kForkSafe = (HoldAcrossFork<trusted_mutex>(), true);
 
 }  // namespace
 

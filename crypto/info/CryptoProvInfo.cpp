@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kUnknownProviderType = -1;
-
 uint32_t KindOf(ALG_ID algorithm) {
   switch (GET_ALG_CLASS(algorithm)) {
     case ALG_CLASS_SIGNATURE:
@@ -43,16 +41,34 @@ CPAlgInfo* FormatAlgInfo(const PROV_ENUMALGS_EX& entry) {
   return info.release();
 }
 
-void Describe(const InstalledProvider& provider, CryptoProvParam& record) {
-  record.provType = static_cast<int32_t>(provider.type);
-  const auto context = provider.OpenWithoutKeys();
-  if (!context) return;
-  if (const auto names = ListContainers(context.get())) {
-    FillArray(record.containers, record.containerCount, *names,
-              [](const auto& name) { return CopyText(name); });
+/// Describes one provider. A name that none has is no failure: its record has the type -1 and empty lists.
+class CryptoProvParamClass {
+ public:
+  explicit CryptoProvParamClass(const wchar_t* provName) : provName_(provName) {}
+
+  RecordPtr<CryptoProvParam> GetProvParam() const {
+    const AutoLogger trace(__func__);
+    auto record = MakeRecord<CryptoProvParam>();
+    record->provType = GetProvType();
+    if (const InstalledProvider* provider = FindProviderOrRecord(provName_)) FillLists(*provider, *record);
+    return record;
   }
-  FillArray(record.algs, record.algCount, provider.algorithms, FormatAlgInfo);
-}
+
+ private:
+  int32_t GetProvType() const { return static_cast<int32_t>(API::GetProvTypeByCSPName(provName_)); }
+
+  static void FillLists(const InstalledProvider& provider, CryptoProvParam& record) {
+    const auto context = provider.OpenWithoutKeys();
+    if (!context) return;
+    if (const auto names = ListContainers(context.get())) {
+      FillArray(record.containers, record.containerCount, *names,
+                [](const auto& name) { return CopyText(name); });
+    }
+    FillArray(record.algs, record.algCount, provider.algorithms, FormatAlgInfo);
+  }
+
+  const wchar_t* provName_;
+};
 
 }  // namespace
 
@@ -70,9 +86,5 @@ RecordPtr<CryptoProvParam> API::GetProvParam(const wchar_t* provName) {
     RecordError(Error::BadArgument);
     return nullptr;
   }
-  const AutoLogger trace("API::GetProvParam");
-  auto record = MakeRecord<CryptoProvParam>();
-  record->provType = kUnknownProviderType;
-  if (const InstalledProvider* provider = FindProviderOrRecord(provName)) Describe(*provider, *record);
-  return record;
+  return CryptoProvParamClass(provName).GetProvParam();
 }

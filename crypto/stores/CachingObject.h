@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
+
+/// One for all caches. It is held only to copy or replace a handle.
+inline std::mutex storeCacheMutex;
 
 /// The process cache of one store's list. It only ever holds what was read from the store: whoever changes
 /// the store calls reset afterwards.
@@ -16,15 +18,15 @@ class CachingObject {
   /// cached before, or null. A null result is not cached.
   template <class Load>
   Handle get(Load&& load) {
-    std::shared_lock reading(lock_);
+    std::unique_lock lock(storeCacheMutex);
     if (current_) return data_;
     const Handle earlier = data_;
     const uint64_t resetsBefore = resets_;
-    reading.unlock();
+    lock.unlock();
 
     const Handle loaded = load(earlier.get());
 
-    const std::unique_lock writing(lock_);
+    lock.lock();
     // A list that was read while the store changed may hold a deleted root.
     if (resets_ == resetsBefore) {
       data_ = loaded;
@@ -34,13 +36,12 @@ class CachingObject {
   }
 
   void reset() {
-    const std::unique_lock writing(lock_);
+    const std::lock_guard lock(storeCacheMutex);
     current_ = false;
     ++resets_;
   }
 
  private:
-  std::shared_mutex lock_;
   Handle data_;
   bool current_ = false;
   uint64_t resets_ = 0;

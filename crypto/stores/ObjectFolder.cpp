@@ -15,10 +15,6 @@ namespace {
 
 constexpr const char* kStandardStores[] = {"MY", "ROOT", "CA", "ADDRESSBOOK"};
 
-FileDescriptor OpenFolder(const fs::path& path) {
-  return FileDescriptor(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 std::optional<fs::path> TopFolder() {
   const auto root = CStore::pkcs11GetCertificatePath();
   if (!root) return std::nullopt;
@@ -37,6 +33,11 @@ bool IsObjectFile(const fs::directory_entry& entry) {
   std::error_code ignored;
   return entry.is_regular_file(ignored) &&
          !entry.path().filename().native().starts_with(AtomicFile::kTemporaryPrefix);
+}
+
+std::optional<Bytes> ReadObject(const std::wstring& path) {
+  Zorv_file file;
+  return file.open(path.c_str(), "r+b") ? file.readAll() : std::nullopt;
 }
 
 }  // namespace
@@ -62,48 +63,49 @@ std::optional<ObjectFolder> ObjectFolder::Open(const char* kind, const std::wstr
   return ObjectFolder(*top / kind / name);
 }
 
-/// Calls `visit(path, content)`. False when the folder could not be listed to its end.
-template <class Visit>
-bool ObjectFolder::ForEachFile(Visit visit) const {
+/// The paths of the object files; nothing when the folder could not be listed to its end.
+std::optional<std::vector<std::wstring>> ObjectFolder::getNamesFromStore() const {
+  std::vector<std::wstring> paths;
   std::error_code failure;
   for (fs::directory_iterator entry(path_, failure), end; !failure && entry != end;
        entry.increment(failure)) {
-    const std::wstring path = FromUtf8(entry->path().native());
-    Zorv_file file;
-    if (!IsObjectFile(*entry) || !file.open(path.c_str(), "r+b")) continue;
-    if (std::optional<Bytes> content = file.readAll()) visit(path, std::move(*content));
+    if (IsObjectFile(*entry)) paths.push_back(FromUtf8(entry->path().native()));
   }
-  return !failure;
+  if (failure) return std::nullopt;
+  return paths;
 }
 
 std::optional<std::vector<Bytes>> ObjectFolder::ReadAll() const {
-  const FileLock lock(OpenFolder(path_), LOCK_SH);
+  const FileLock lock(OpenDirectory(path_), LOCK_SH);
+  const auto paths = getNamesFromStore();
+  if (!paths) return std::nullopt;
   std::vector<Bytes> contents;
-  if (!ForEachFile([&](const std::wstring&, Bytes content) { contents.push_back(std::move(content)); })) {
-    return std::nullopt;
+  for (const std::wstring& path : *paths) {
+    if (auto content = ReadObject(path)) contents.push_back(std::move(*content));
   }
   return contents;
 }
 
 bool ObjectFolder::Install(ByteView der, const Match& replaced) const {
-  const FileLock lock(OpenFolder(path_), LOCK_EX);
+  const FileLock lock(OpenDirectory(path_), LOCK_EX);
   const auto old = Matching(replaced);
   return old && WriteFileAtomically(path_ / ToUtf8(getUID()), der) && Remove(*old);
 }
 
 bool ObjectFolder::Delete(const Match& match) const {
-  const FileLock lock(OpenFolder(path_), LOCK_EX);
+  const FileLock lock(OpenDirectory(path_), LOCK_EX);
   const auto files = Matching(match);
   return files && !files->empty() && Remove(*files);
 }
 
 std::optional<std::vector<std::wstring>> ObjectFolder::Matching(const Match& match) const {
-  std::vector<std::wstring> files;
-  const bool listed = ForEachFile([&](const std::wstring& path, const Bytes& content) {
-    if (match(content)) files.push_back(path);
+  auto paths = getNamesFromStore();
+  if (!paths) return std::nullopt;
+  std::erase_if(*paths, [&](const std::wstring& path) {
+    const auto content = ReadObject(path);
+    return !content || !match(*content);
   });
-  if (!listed) return std::nullopt;
-  return files;
+  return paths;
 }
 
 bool ObjectFolder::Remove(const std::vector<std::wstring>& files) const {

@@ -38,8 +38,7 @@ class ObjectFolder {
  private:
   explicit ObjectFolder(std::filesystem::path path) : path_(std::move(path)) {}
 
-  template <class Visit>
-  bool ForEachFile(Visit visit) const;
+  std::optional<std::vector<std::wstring>> getNamesFromStore() const;
   std::optional<std::vector<std::wstring>> Matching(const Match& match) const;
   bool Remove(const std::vector<std::wstring>& files) const;
 

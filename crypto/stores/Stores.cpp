@@ -2,6 +2,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/ForkLock.h"
 #include "base/ScopeExit.h"
 #include "crypto/CStore.h"
 #include "crypto/CryptoApi.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-std::atomic<bool> directoryStore = false;
+enum class StorageType { System, Directory };
+std::atomic<StorageType> storageType = StorageType::System;
 
 /// Also held through each CRL installation.
 std::mutex inhibitCach_mutex;
@@ -20,6 +22,13 @@ bool inhibitCachCRL = false;
 CachingObject<CertInStore> rootCerts;
 CachingObject<CertInStore> caCerts;
 CachingObject<CrlsInStore> caCrls;
+
+[[maybe_unused]] const bool kForkSafe =
+    (HoldAcrossFork<storeCacheMutex>(), RenewAfterFork<inhibitCach_mutex>(), true);
+
+bool InDirectory() {
+  return storageType == StorageType::Directory;
+}
 
 CachingObject<CertInStore>* CertCacheOf(const std::wstring& store) {
   if (store == kRootStore) return &rootCerts;
@@ -49,7 +58,8 @@ bool ChangeUnder(CachingObject<List>* cache, Change change) {
 }  // namespace
 
 void UseDirectoryStore(bool use) {
-  if (directoryStore.exchange(use) == use) return;
+  const StorageType wanted = use ? StorageType::Directory : StorageType::System;
+  if (storageType.exchange(wanted) == wanted) return;
   rootCerts.reset();
   caCerts.reset();
   caCrls.reset();
@@ -64,16 +74,16 @@ std::shared_ptr<const CertInStore> Common::GetAllCertificatesFromStore(const std
                                                                        bool refresh) {
   const AutoLogger trace(__func__);
   return ListThrough(CertCacheOf(store), refresh, [&](const CertInStore* earlier) {
-    return directoryStore ? CStore::getAllCertsFromStore(store, earlier)
-                          : API::GetAllCertificatesFromStore(store, earlier);
+    return InDirectory() ? CStore::getAllCertsFromStore(store, earlier)
+                         : API::GetAllCertificatesFromStore(store, earlier);
   });
 }
 
 std::shared_ptr<const CrlsInStore> Common::GetAllCRLFromStore(const std::wstring& store, bool refresh) {
   const AutoLogger trace(__func__);
   return ListThrough(CrlCacheOf(store), refresh, [&](const CrlsInStore* earlier) {
-    return directoryStore ? CStore::getAllCRLFromStore(store, earlier)
-                          : API::GetAllCRLFromStore(store, earlier);
+    return InDirectory() ? CStore::getAllCRLFromStore(store, earlier)
+                         : API::GetAllCRLFromStore(store, earlier);
   });
 }
 
@@ -85,12 +95,12 @@ bool Common::IsCertSelfRoot(const ParsedCert& cert) {
 }
 
 CertPtr Common::GetSignerCertFromStore(const SignerIdentifier& signer) {
-  return directoryStore ? CStore::GetSignerCertFromStore(signer) : API::GetSignerCertFromStore(signer);
+  return InDirectory() ? CStore::GetSignerCertFromStore(signer) : API::GetSignerCertFromStore(signer);
 }
 
 bool Common::InstallCertToStore(const ParsedCert& cert, const std::wstring& store) {
   return ChangeUnder(CertCacheOf(store), [&] {
-    return directoryStore ? CStore::installCertToStore(cert, store) : API::InstallCertToStore(cert, store);
+    return InDirectory() ? CStore::installCertToStore(cert, store) : API::InstallCertToStore(cert, store);
   });
 }
 
@@ -104,19 +114,19 @@ bool Common::InstallCRLToStore(const ParsedCrl& crl, const std::wstring& store) 
   const std::lock_guard lock(inhibitCach_mutex);
   if (inhibitCachCRL) return false;
   return ChangeUnder(CrlCacheOf(store), [&] {
-    return directoryStore ? CStore::installCRLToStore(crl, store) : API::InstallCRLToStore(crl, store);
+    return InDirectory() ? CStore::installCRLToStore(crl, store) : API::InstallCRLToStore(crl, store);
   });
 }
 
 bool Common::DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store) {
   return ChangeUnder(CertCacheOf(store), [&] {
-    return directoryStore ? CStore::deleteCertificateFromStore(store, cert)
-                          : API::DeleteCertificateFromStore(cert, store);
+    return InDirectory() ? CStore::deleteCertificateFromStore(store, cert)
+                         : API::DeleteCertificateFromStore(cert, store);
   });
 }
 
 bool Common::DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl) {
   return ChangeUnder(CrlCacheOf(store), [&] {
-    return directoryStore ? CStore::deleteCrlFromStore(store, crl) : API::DeleteCRLFromStore(store, crl);
+    return InDirectory() ? CStore::deleteCrlFromStore(store, crl) : API::DeleteCRLFromStore(store, crl);
   });
 }

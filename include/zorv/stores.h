@@ -45,8 +45,8 @@ ZORV_API int DeleteCertificate(uint32_t reserved, const wchar_t* storeName, cons
                                uint32_t length);
 
 /* Installs a DER CRL in place of a stored one with the same issuer, authority key identifier, issuing
- * distribution point and kind (base or delta), whichever is newer. The directory store neither replaces nor
- * deletes a CRL that has no authority key identifier. */
+ * distribution point and kind (base or delta), even when the stored one is newer. The directory store neither
+ * replaces nor deletes a CRL that has no authority key identifier. */
 ZORV_API int InstallCrlToStore(const uint8_t* der, uint32_t length, uint32_t reserved,
                                const wchar_t* storeName);
 

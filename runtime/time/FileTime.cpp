@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "base/ForkBarrier.h"
+
 namespace {
 
 constexpr int kFirstYear = 1601;
@@ -45,6 +47,7 @@ bool mySystemTimeToFileTime(const SYSTEMTIME& date, FILETIME& time) {
 SYSTEMTIME myFileTimeToSystemTime(FILETIME time) {
   const std::time_t seconds = ToUnixSeconds(time);
   std::tm fields{};
+  const ForkBarrier barrier;
   gmtime_r(&seconds, &fields);
   return {
       .wYear = static_cast<uint16_t>(fields.tm_year + kTmBaseYear),

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/ForkBarrier.h"
+
 namespace {
 
 constexpr int kTmBaseYear = 1900;
@@ -94,6 +96,7 @@ std::optional<FILETIME> Read(std::string_view generalized) {
   const std::optional<int> zone = isLocal ? 0 : TakeZone(text);
   if (!zone || !text.AtEnd()) return std::nullopt;
   if (BeginsBeforeUnixEpoch(generalized)) return FromUnixSeconds(0);
+  const ForkBarrier barrier;
   return Zorv_time::UnixTimeToFileTime(isLocal ? Zorv_time::TmToUnixTime(*date) : timegm(&*date) - *zone);
 }
 
@@ -189,10 +192,12 @@ FILETIME Zorv_time::UnixTimeToFileTime(time_t seconds) {
 
 tm Zorv_time::UnixTimeToTm(time_t seconds) {
   tm date{};
+  const ForkBarrier barrier;
   gmtime_r(&seconds, &date);
   return date;
 }
 
 time_t Zorv_time::TmToUnixTime(tm date) {
+  const ForkBarrier barrier;
   return std::mktime(&date);
 }

@@ -47,25 +47,35 @@ IssuingKey FillCertInfo(TBSCertificate& cert, const auto& param, const Certifica
   return key;
 }
 
+IssuingKey FillSelfCertInfo(TBSCertificate& cert, const SelfSignCertParam& param,
+                            const CertificationRequest& request) {
+  return FailingWith(Error::SelfSignedBuildFailed, [&] {
+    return FillCertInfo(cert, param, request.certificationRequestInfo, nullptr, param.pin);
+  });
+}
+
+IssuingKey FillUserCertInfo(TBSCertificate& cert, const UserCertParam& param,
+                            const CertificationRequest& request, const CertBlob& issuer) {
+  const auto issuerCert = DecodeIssuer(issuer);
+  return FailingWith(Error::UserCertBuildFailed, [&] {
+    return FillCertInfo(cert, param, request.certificationRequestInfo, issuerCert.get(), issuer.pin);
+  });
+}
+
 }  // namespace
 
 Bytes CreateSelfSignedCertClass::CreateCert(const SelfSignCertParam& param) {
   const AutoLogger trace(__func__);
   const auto request = AcceptRequest({param.requestData, param.requestLen});
   const auto cert = AsnObject<TBSCertificate>::Create();
-  const auto key = FailingWith(Error::SelfSignedBuildFailed, [&] {
-    return FillCertInfo(*cert, param, request->certificationRequestInfo, nullptr, param.pin);
-  });
+  const IssuingKey key = FillSelfCertInfo(*cert, param, *request);
   return key.Sign(*cert, Error::SelfSignedSignFailed);
 }
 
 Bytes CreateUserCertClass::CreateCert(const CertBlob& issuer, const UserCertParam& param) {
   const AutoLogger trace(__func__);
   const auto request = AcceptRequest({param.requestData, param.requestLen});
-  const auto issuerCert = DecodeIssuer(issuer);
   const auto cert = AsnObject<TBSCertificate>::Create();
-  const auto key = FailingWith(Error::UserCertBuildFailed, [&] {
-    return FillCertInfo(*cert, param, request->certificationRequestInfo, issuerCert.get(), issuer.pin);
-  });
+  const IssuingKey key = FillUserCertInfo(*cert, param, *request, issuer);
   return key.Sign(*cert, Error::UserCertSignFailed);
 }

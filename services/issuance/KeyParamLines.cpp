@@ -1,15 +1,12 @@
 #include "services/issuance/KeyParamLines.h"
 
-#include <openssl/bn.h>
-
 #include "base/ScopeExit.h"
 #include "certdata/Der.h"
-#include "platform/csp/Libcrypto.h"
+#include "platform/csp/gost/BigNumber.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-using BigNumber = csp::LibcryptoPtr<BIGNUM, BN_free>;
 
 /// Printing in decimal takes quadratic time, and requests come from strangers.
 constexpr size_t kMaxDecimalOctets = 64 * 1024;
@@ -17,9 +14,9 @@ constexpr size_t kMaxDecimalOctets = 64 * 1024;
 std::string Decimal(const INTEGER_t& integer) {
   const ByteView octets = BytesOf(integer);
   Require(octets.size() <= kMaxDecimalOctets, Error::BadRequestData);
-  const BigNumber number(csp::Checked(BN_bin2bn(octets.data(), integer.size, nullptr)));
+  const csp::BigNumber number = csp::NumberFromBytes(Reversed(octets));
   if (!octets.empty() && octets.front() >= 0x80) {
-    const BigNumber wrap(csp::Checked(BN_new()));
+    const csp::BigNumber wrap = csp::NewNumber();
     csp::Checked(BN_set_bit(wrap.get(), integer.size * 8) && BN_sub(number.get(), number.get(), wrap.get()));
   }
   char* digits = csp::Checked(BN_bn2dec(number.get()));

@@ -35,7 +35,8 @@ AsnObject<TimeStampReq> DecodeRequest(ByteView der) {
   return request;
 }
 
-void CheckHashAlgorithm(const TimeStampReq& request, const TspServerParams& params) {
+/// The length of the hash is the client's own business: the token only repeats it.
+void CheckHashAlgAndLengthValue(const TimeStampReq& request, const TspServerParams& params) {
   const std::string hashOid = OidText(request.messageImprint.hashAlgorithm.algorithm);
   RejectUnless(!hashOid.empty(), PKIFailureInfo_badAlg, Error::TspUnknownAlgorithm);
   Require(params.hashOids || params.hashOidCount == 0, Error::BadArgument);
@@ -47,6 +48,11 @@ void CheckHashAlgorithm(const TimeStampReq& request, const TspServerParams& para
 void CheckReqExtensions(const TimeStampReq& request) {
   RejectUnless(std::ranges::none_of(Items(request.extensions), IsCritical),
                PKIFailureInfo_unacceptedExtension, Error::TspUnsupportedCriticalExtension);
+}
+
+void CheckRequestCorrectly(const TimeStampReq& request, const TspServerParams& params) {
+  CheckHashAlgAndLengthValue(request, params);
+  CheckReqExtensions(request);
 }
 
 std::string PolicyFor(const TimeStampReq& request, const TspServerParams& params) {
@@ -82,7 +88,7 @@ bool TimeStampResponse::CreateTimeStampResp(ByteView request, const TspServerPar
   } catch (const Rejection& rejection) {
     SetRespErrorInfo(rejection.reason);
   } catch (...) {
-    SetRespErrorInfo(PKIFailureInfo_systemFailure);
+    CreateErrorInfo();
   }
   return false;
 }
@@ -94,8 +100,7 @@ Bytes TimeStampResponse::GetTSRespData() const {
 void TimeStampResponse::Grant(ByteView requestDer, const TspServerParams* params) {
   Require(params, Error::BadArgument);
   const auto request = DecodeRequest(requestDer);
-  CheckHashAlgorithm(*request, *params);
-  CheckReqExtensions(*request);
+  CheckRequestCorrectly(*request, *params);
   MoveInto(response_->timeStampToken, SignTSTInfo(*CreateTSTInfo(*request, *params), *params));
   response_->status.status = PKIStatus_granted;
 }

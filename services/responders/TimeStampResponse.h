@@ -16,6 +16,7 @@ class TimeStampResponse {
  private:
   void Grant(ByteView requestDer, const TspServerParams* params);
   void SetRespErrorInfo(e_PKIFailureInfo reason);
+  void CreateErrorInfo() { SetRespErrorInfo(PKIFailureInfo_systemFailure); }
 
   AsnObject<TimeStampResp> response_ = AsnObject<TimeStampResp>::Create();
 };

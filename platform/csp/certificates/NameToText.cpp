@@ -8,7 +8,6 @@
 #include "base/Oids.h"
 #include "base/ScopeExit.h"
 #include "base/Utf8.h"
-#include "platform/csp/ErrorQueueGuard.h"
 #include "platform/csp/Libcrypto.h"
 #include "platform/csp/api/Certificates.h"
 
@@ -67,7 +66,7 @@ std::string Displayed(std::string_view value) {
 }
 
 std::string NameText(ByteView der, std::string_view withinRdn) {
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   const uint8_t* cursor = der.data();
   const LibcryptoPtr<X509_NAME, X509_NAME_free> name(
       d2i_X509_NAME(nullptr, &cursor, static_cast<long>(der.size())));

@@ -7,7 +7,6 @@
 #include "asn1/ObjectIdentifier.h"
 #include "base/Oids.h"
 #include "base/Ticks.h"
-#include "platform/csp/ErrorQueueGuard.h"
 #include "platform/csp/Libcrypto.h"
 #include "platform/csp/storage/Fields.h"
 
@@ -23,7 +22,7 @@ bool IsTime(const ber::Element& element) {
 
 /// Zero for a malformed time. Whether that disqualifies the certificate is for validation to say.
 FILETIME ReadTime(const ber::Element& element) {
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   const uint8_t* cursor = element.encoding.data();
   const LibcryptoPtr<ASN1_TIME, ASN1_TIME_free> time(
       d2i_ASN1_TIME(nullptr, &cursor, static_cast<long>(element.encoding.size())));

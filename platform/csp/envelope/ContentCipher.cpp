@@ -7,7 +7,6 @@
 #include "asn1/cms/GostEnvelopeFormat.h"
 #include "base/Oids.h"
 #include "crypto/primitives/GostCfb.h"
-#include "platform/csp/ErrorQueueGuard.h"
 #include "platform/csp/Libcrypto.h"
 #include "platform/csp/gost/GostCipherParams.h"
 
@@ -42,12 +41,13 @@ class GostContentCipher final : public ContentCipher {
 class CbcContentCipher final : public ContentCipher {
  public:
   CbcContentCipher(const EVP_CIPHER* cipher, ByteView key, ByteView iv, Direction direction) {
+    const LibcryptoScope scope;
     Checked(EVP_CipherInit_ex(context_.get(), cipher, nullptr, key.data(), iv.data(),
                               direction == Direction::Encrypt));
   }
 
   bool Finish(const ByteSink& output) override {
-    const ErrorQueueGuard guard;
+    const LibcryptoScope scope;
     std::array<uint8_t, kMaxBlockSize> block;
     int size = 0;
     if (!EVP_CipherFinal_ex(context_.get(), block.data(), &size)) return false;

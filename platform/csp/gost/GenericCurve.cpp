@@ -2,7 +2,7 @@
 
 #include <openssl/ec.h>
 
-#include "platform/csp/ErrorQueueGuard.h"
+#include "platform/csp/Libcrypto.h"
 
 namespace csp {
 namespace {
@@ -96,7 +96,7 @@ class GenericCurve final : public CurveArithmetic {
   /// Null unless the coordinates are reduced and satisfy the equation.
   Point MakePoint(const BigNumber& x, const BigNumber& y) const {
     if (BN_cmp(x.get(), prime_.get()) >= 0 || BN_cmp(y.get(), prime_.get()) >= 0) return nullptr;
-    const ErrorQueueGuard guard;
+    const LibcryptoScope scope;
     Point point = NewPoint();
     if (!EC_POINT_set_affine_coordinates(group_.get(), point.get(), x.get(), y.get(), nullptr))
       return nullptr;
@@ -118,6 +118,7 @@ class GenericCurve final : public CurveArithmetic {
   /// baseFactor * G + factor * point. With one term null, libcrypto takes its Montgomery ladder, as secrets
   /// need.
   Point Combine(const BigNumber& baseFactor, const BigNumber& factor, const Point& point) const {
+    const LibcryptoScope scope;
     Point sum = NewPoint();
     Checked(EC_POINT_mul(group_.get(), sum.get(), baseFactor.get(), point.get(), factor.get(), nullptr));
     return sum;

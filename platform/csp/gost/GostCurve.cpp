@@ -1,5 +1,6 @@
 #include "platform/csp/gost/GostCurve.h"
 
+#include "base/ForkBarrier.h"
 #include "base/Oids.h"
 #include "platform/csp/gost/GenericCurve.h"
 #include "platform/csp/gost/NettleCurve.h"
@@ -72,6 +73,8 @@ bool SameCurve(GostCurve a, GostCurve b) {
 }
 
 const CurveArithmetic& ArithmeticOf(GostCurve curve) {
+  // The first call builds the curve, and no child may inherit that half done.
+  const ForkBarrier barrier;
   return RowOf(curve).arithmetic();
 }
 

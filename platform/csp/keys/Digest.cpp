@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include "crypto/primitives/GostHash.h"
-#include "platform/csp/ErrorQueueGuard.h"
 #include "platform/csp/Libcrypto.h"
 
 namespace csp {
@@ -12,6 +11,7 @@ namespace {
 class ShaDigest final : public Digest {
  public:
   explicit ShaDigest(const EVP_MD* function) : context_(Checked(EVP_MD_CTX_new())) {
+    const LibcryptoScope scope;
     Checked(EVP_DigestInit_ex2(context_.get(), function, nullptr));
   }
 
@@ -45,13 +45,13 @@ class GostDigester final : public Digest {
 };
 
 const EVP_MD* Fetch(const char* name) {
-  const ErrorQueueGuard guard;
   return EVP_MD_fetch(nullptr, name, nullptr);
 }
 
 }  // namespace
 
 const EVP_MD* ShaFunction(ALG_ID algorithm) {
+  const LibcryptoScope scope;
   // Fetching costs more than hashing a short text. Never freed: the host may shut libcrypto down before us.
   static const std::pair<ALG_ID, const EVP_MD*> kFunctions[] = {
       {CALG_SHA1, Fetch("SHA1")},

@@ -3,7 +3,7 @@
 #include <openssl/core_names.h>
 
 #include "base/Oids.h"
-#include "platform/csp/ErrorQueueGuard.h"
+#include "platform/csp/Libcrypto.h"
 #include "platform/csp/keys/EvpKey.h"
 #include "platform/csp/keys/PublicKeyInfo.h"
 
@@ -18,7 +18,7 @@ class DsaPublicKey final : public PublicKey {
   explicit DsaPublicKey(EvpKey key) : key_(std::move(key)) {}
 
   bool Verify(ALG_ID hash, ByteView digest, ByteView signature) const override {
-    const ErrorQueueGuard guard;
+    const LibcryptoScope scope;
     return VerifyWithEvpKey(key_.get(), hash, digest, signature);
   }
 
@@ -44,7 +44,7 @@ PublicKeyPtr ImportDsaPublicKey(const CERT_PUBLIC_KEY_INFO& info) {
                                {OSSL_PKEY_PARAM_FFC_Q, parameters[1]},
                                {OSSL_PKEY_PARAM_FFC_G, parameters[2]},
                                {OSSL_PKEY_PARAM_PUB_KEY, value->content}};
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   EvpKey key = MakeEvpKey("DSA", EVP_PKEY_PUBLIC_KEY, numbers);
   return key ? std::make_shared<DsaPublicKey>(std::move(key)) : nullptr;
 }

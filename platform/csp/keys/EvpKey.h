@@ -1,4 +1,4 @@
-// What RSA and DSA share in their use of libcrypto. Callers hold an ErrorQueueGuard.
+// What RSA and DSA share in their use of libcrypto. Callers hold a LibcryptoScope.
 #pragma once
 
 #include <openssl/evp.h>

@@ -4,7 +4,7 @@
 #include <openssl/rsa.h>
 
 #include "base/Oids.h"
-#include "platform/csp/ErrorQueueGuard.h"
+#include "platform/csp/Libcrypto.h"
 #include "platform/csp/keys/PublicKeyInfo.h"
 #include "platform/csp/storage/Fields.h"
 
@@ -56,19 +56,19 @@ EvpKey RsaPublicKey::ToEvpKey() const {
 }
 
 bool RsaPublicKey::Verify(ALG_ID hash, ByteView digest, ByteView signature) const {
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   return VerifyWithEvpKey(ToEvpKey().get(), hash, digest, signature);
 }
 
 std::optional<Bytes> RsaPublicKey::Encrypt(ByteView plaintext) const {
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   return Apply<Bytes>(StartOperation(ToEvpKey().get(), EVP_PKEY_encrypt_init), EVP_PKEY_encrypt, plaintext);
 }
 
 PrivateKeyPtr RsaPrivateKey::Generate(uint32_t /*keySpec*/, uint32_t bits) {
   if (bits == 0) bits = kRsaDefaultBits;
   if (bits < kRsaMinBits || bits > kRsaMaxBits) return nullptr;
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   EvpKey key(EVP_PKEY_Q_keygen(nullptr, nullptr, kAlgorithm, size_t{bits}));
   return key ? std::make_shared<RsaPrivateKey>(std::move(key)) : nullptr;
 }
@@ -78,7 +78,7 @@ PrivateKeyPtr RsaPrivateKey::Load(ByteView saved) {
   if (!values) return nullptr;
   std::vector<KeyNumber> numbers;
   for (size_t i = 0; i < values->size(); ++i) numbers.push_back({kSavedNumbers[i], (*values)[i]});
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   EvpKey key = MakeEvpKey(kAlgorithm, EVP_PKEY_KEYPAIR, numbers);
   return key ? std::make_shared<RsaPrivateKey>(std::move(key)) : nullptr;
 }
@@ -101,12 +101,12 @@ size_t RsaPrivateKey::SignatureSize() const {
 }
 
 std::optional<Bytes> RsaPrivateKey::Sign(ALG_ID hash, ByteView digest) const {
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   return Apply<Bytes>(StartSignatureOperation(key_.get(), EVP_PKEY_sign_init, hash), EVP_PKEY_sign, digest);
 }
 
 std::optional<SecretBytes> RsaPrivateKey::Decrypt(ByteView ciphertext) const {
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   const EvpOperation operation = StartOperation(key_.get(), EVP_PKEY_decrypt_init);
   if (!operation) return std::nullopt;
   // From version 3.2 on, libcrypto would answer bad padding with a random value, which a wrong key would turn

@@ -143,7 +143,7 @@ std::optional<Folder> Folder::At(Location location, const fs::path& relative) {
 }
 
 bool Folder::IsReadable() const {
-  return FileDescriptor(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) || errno == ENOENT;
+  return OpenDirectory(path_) || errno == ENOENT;
 }
 
 std::optional<SecretBytes> Folder::Read(const std::string& name, FileKind kind) const {

@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include "platform/csp/ErrorQueueGuard.h"
 #include "platform/csp/Libcrypto.h"
 #include "platform/csp/keys/Digest.h"
 #include "platform/csp/storage/Fields.h"
@@ -73,7 +72,7 @@ class Gcm {
 }  // namespace
 
 SecretBytes SealWithPin(ByteView secret, ByteView pin, ByteView context) {
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   Bytes salt(kSaltSize);
   Bytes nonce(kNonceSize);
   FillRandom(salt);
@@ -92,7 +91,7 @@ std::optional<SecretBytes> OpenWithPin(ByteView sealed, ByteView pin, ByteView c
     return std::nullopt;
   }
 
-  const ErrorQueueGuard guard;
+  const LibcryptoScope scope;
   Gcm gcm(Gcm::kDecrypt, DeriveKey(pin, salt, rounds), nonce, context);
   SecretBytes secret = gcm.Transform(ciphertext);
   if (!gcm.HasTag(ToBytes(tag))) return std::nullopt;

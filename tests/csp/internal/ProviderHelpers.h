@@ -2,10 +2,10 @@
 #pragma once
 
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 
 #include "platform/csp/CryptoApi.h"
 #include "platform/csp/keys/PublicKeyInfo.h"
+#include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pki.h"
 
@@ -104,28 +104,3 @@ inline std::vector<std::filesystem::path> UserFiles(const std::string& extension
   }
   return files;
 }
-
-/// A forked copy of the test that runs `work` and ends.
-class Child {
- public:
-  explicit Child(const std::function<bool()>& work) : pid_(fork()) {
-    if (pid_ < 0) throw std::runtime_error("cannot fork");
-    if (pid_ == 0) _exit(work() ? 0 : 1);
-  }
-
-  bool Succeeds() const { return Wait() == 0; }
-
-  void Kill() const {
-    kill(pid_, SIGKILL);
-    Wait();
-  }
-
-  int Wait() const {
-    int status = -1;
-    waitpid(pid_, &status, 0);
-    return status;
-  }
-
- private:
-  pid_t pid_;
-};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+
+/// A forked copy of the test that runs `work` and ends. It fails when `work` answers false, raises or hangs.
+class Child {
+ public:
+  explicit Child(const std::function<bool()>& work) : pid_(fork()) {
+    if (pid_ < 0) throw std::runtime_error("cannot fork");
+    if (pid_ == 0) _exit(Run(work) ? 0 : 1);
+  }
+
+  bool Succeeds() const { return Wait() == 0; }
+
+  void Kill() const {
+    kill(pid_, SIGKILL);
+    Wait();
+  }
+
+  int Wait() const {
+    int status = -1;
+    waitpid(pid_, &status, 0);
+    return status;
+  }
+
+ private:
+  static constexpr unsigned kPatienceSeconds = 120;
+
+  static bool Run(const std::function<bool()>& work) try {
+    alarm(kPatienceSeconds);
+    return work();
+  } catch (const std::exception& failure) {
+    std::cerr << "in a child: " << failure.what() << '\n';
+    return false;
+  }
+
+  pid_t pid_;
+};
