@@ -138,6 +138,7 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  * from `tspAddress`, or the clock's when that is null or the service fails.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
+ * A signature with archive time stamps is rejected, since they can be checked only against files.
  * Checking may fetch issuer certificates from addresses that the requester's certificates name. */
 ZORV_API int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint8_t* serial,
                                 uint32_t serialLen, const wchar_t* extraText, const wchar_t* hashOid,

@@ -21,6 +21,11 @@ bool HasHash(const ParsedCert& cert, std::string_view hashOid, const Hash_t& exp
 
 }  // namespace
 
+CertPtr FindSignerCert(const SignedData& message, const SignerInfo& signer) {
+  const CertPtr carried = Common::GetSignerCertSignData(message, signer);
+  return carried ? carried : Common::GetSignerCertFromStore(signer.sid);
+}
+
 bool CheckSignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView contentDigest) {
   const std::string digestOid = OidText(signer.digestAlgorithm.algorithm);
   const std::string signatureOid = OidText(signer.signatureAlgorithm.algorithm);

@@ -4,6 +4,9 @@
 
 #include "certdata/ParsedCert.h"
 
+/// The certificate that `signer` names, from the message or else from the store; or null.
+CertPtr FindSignerCert(const SignedData& message, const SignerInfo& signer);
+
 /// Whether the key of `cert` signed content with this digest, made with the signer's digestAlgorithm
 /// (RFC 5652 5.6). Signed attributes must hold exactly one messageDigest value, equal to `contentDigest`.
 /// Raises when the check cannot be carried out, after Error::HashFailed if that is the reason.

@@ -62,13 +62,8 @@ struct SignerWalk {
     signer.isCounterSign = at.parent != nullptr;
     signer.files = files;
     signer.GetSignAttr(at.signer);
-    signer.certificate = FindSignerCert(at.signer);
+    signer.certificate = FindSignerCert(message->Data(), at.signer);
     return signer;
-  }
-
-  CertPtr FindSignerCert(const SignerInfo& signer) const {
-    const CertPtr carried = Common::GetSignerCertSignData(message->Data(), signer);
-    return carried ? carried : Common::GetSignerCertFromStore(signer.sid);
   }
 
   bool VerifyEdsSignatureByCert(const ParsedCert& cert, const SignerInfo& signer) const {

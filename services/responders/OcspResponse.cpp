@@ -1,12 +1,12 @@
 #include "services/responders/OcspResponse.h"
 
-#include "base/Oids.h"
 #include "certdata/Der.h"
 #include "certdata/names/RecordLists.h"
 #include "crypto/facade/SignedBytes.h"
 #include "runtime/time/Zorv_time.h"
 #include "validation/ocsp/CertId.h"
 #include "validation/ocsp/OcspSignature.h"
+#include "validation/ocsp/SuccessfulResponse.h"
 
 namespace {
 
@@ -54,13 +54,7 @@ Bytes OCSPResponseClass::CreateRefusal(int32_t responseStatus) {
 Bytes OCSPResponseClass::CreateOcspResp(int32_t responseStatus) const {
   const AutoLogger trace(__func__);
   if (responseStatus != OCSPResponseStatus_successful) return CreateRefusal(responseStatus);
-
-  const auto response = AsnObject<OCSPResponse>::Create();
-  response->responseStatus = OCSPResponseStatus_successful;
-  ResponseBytes& body = Ensure(response->responseBytes);
-  SetOid(body.responseType, oid::kOcspBasicResponse);
-  SetBytes(body.response, FillBasicResponse());
-  return EncodeOrFail(*response);
+  return EncodeOrFail(*SuccessfulOcspResponse(FillBasicResponse()));
 }
 
 Bytes OCSPResponseClass::FillBasicResponse() const {

@@ -11,6 +11,7 @@
 #include "messages/timestamp/TspProtocol.h"
 #include "runtime/text/Text.h"
 #include "runtime/time/Zorv_time.h"
+#include "services/StatusInfo.h"
 
 namespace {
 
@@ -106,10 +107,6 @@ void TimeStampResponse::Grant(ByteView requestDer, const TspServerParams* params
 }
 
 void TimeStampResponse::SetRespErrorInfo(e_PKIFailureInfo reason) {
-  PKIStatusInfo& status = response_->status;
-  status.status = PKIStatus_rejection;
-  status.failInfo = SetPKIFailureInfo(reason);
-  for (const std::wstring& message : ErrorRouting::TakeMessages()) {
-    SetBytes(AppendNew(Ensure(status.statusString)), AsBytes(ToUtf8(message)));
-  }
+  Reject(response_->status, reason);
+  AppendErrorMessages(response_->status);
 }

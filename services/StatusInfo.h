@@ -1,0 +1,26 @@
+// Writing and describing the PKIStatusInfo with which the services answer.
+#pragma once
+
+#include <string_view>
+
+#include "asn1/AsnObject.h"
+#include "runtime/CallerMemory.h"
+#include "zorv/status.h"
+
+/// Whether PKIFailureInfo has a bit of this number.
+constexpr bool IsFailureBit(int32_t number) {
+  return number >= PKIFailureInfo_badAlg && number <= PKIFailureInfo_duplicateCertReq;
+}
+
+void AppendStatusText(PKIStatusInfo& status, std::wstring_view text);
+
+/// Appends the messages of the thread's error codes, newest first, and deletes the record.
+void AppendErrorMessages(PKIStatusInfo& status);
+
+/// Makes `status` a rejection for this reason, in place of any earlier one.
+void Reject(PKIStatusInfo& status, e_PKIFailureInfo reason);
+
+/// Raises for a status that does not fit the record.
+RecordPtr<PKIStatusInfoStruct> DescribeStatus(const PKIStatusInfo& status);
+
+void FreeResourse(PKIStatusInfoStruct& info);

@@ -1,0 +1,47 @@
+#include "services/dvcs/client/Correspondence.h"
+
+#include "messages/cms/SignedMessage.h"
+#include "services/dvcs/DVCHash.h"
+#include "services/dvcs/client/DVCRequest.h"
+#include "services/dvcs/client/DVCResponseParser.h"
+
+namespace {
+
+/// The catalogue has no message for this code.
+constexpr Error kAnswerIsErrorNotice{15019};
+
+AsnObject<DVCSResponse> ResponseInside(ByteView signedResponse) {
+  const AsnObject<SignedContent> message = DecodeSignedMessage(signedResponse);
+  const auto* content = message->signedData.value.encapContentInfo.eContent;
+  Require(content);
+  return DecodeOrFail<DVCSResponse>(BytesOf(content->value));
+}
+
+AsnObject<DVCSRequest> RebuildRequest(const DVCSDataInfo* data, const DVCSRequestInformation& echoed) {
+  Zorv_DVCSRequestInfo info{};
+  info.service = DVCResponseParsing::ServiceOf(echoed);
+  info.byHash = DVCResponseParsing::IsByHash(echoed);
+  info.data = const_cast<DVCSDataInfo*>(data);
+  return FailingWith(Error::DvcsRequestCreateFailed, [&] { return DVCRequest(&info).CreateDVCRequest(); });
+}
+
+}  // namespace
+
+bool IsAnswerTo(const DVCSRequest& request, const DVCSCertInfo& answer) {
+  // Anyone can have the possession of a forged document certified, under the imprint of its validation.
+  if (ReportedService(request.requestInformation.service) != ReportedService(answer.dvReqInfo.service))
+    return false;
+  const MessageImprint& imprint = answer.messageImprint;
+  if (request.data.present == DVCSData_PR_messageImprint)
+    return EncodeOrFail(request.data.choice.messageImprint) == EncodeOrFail(imprint);
+  const HashFunction hash = DVCHash::With(OidText(imprint.hashAlgorithm.algorithm));
+  return SameBytes(ImprintValue(request.data, hash), BytesOf(imprint.hashedMessage));
+}
+
+bool IsAnswerAbout(const DVCSDataInfo* data, ByteView signedResponse) {
+  const AsnObject<DVCSResponse> response = ResponseInside(signedResponse);
+  Require(response->present == DVCSResponse_PR_dvCertInfo, kAnswerIsErrorNotice);
+  const DVCSCertInfo& answer = response->choice.dvCertInfo;
+  const AsnObject<DVCSRequest> request = RebuildRequest(data, answer.dvReqInfo);
+  return GuardStep(__func__, Error::None, [&] { return IsAnswerTo(*request, answer); });
+}

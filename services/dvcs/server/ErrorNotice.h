@@ -1,0 +1,18 @@
+#pragma once
+
+#include "asn1/AsnObject.h"
+
+/// Raised where a request gets an error notice instead of an answer. A Failure leaves it without either.
+struct Refusal {
+  e_PKIFailureInfo reason;
+  /// May be null.
+  const wchar_t* text = nullptr;
+};
+
+inline void RefuseUnless(bool condition, const Refusal& refusal) {
+  if (!condition) throw refusal;
+}
+
+/// The DER of an error notice. Its texts end with the messages of the thread's error codes, whose record is
+/// deleted. `extraText` and `transaction` may be null. Raises when it cannot be encoded.
+Bytes EncodeErrorNotice(const Refusal& refusal, const wchar_t* extraText, const GeneralName* transaction);

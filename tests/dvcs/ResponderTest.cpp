@@ -1,0 +1,340 @@
+// What the server grants, and what its answers say.
+#include "base/Ticks.h"
+#include "tests/dvcs/Exchange.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr wchar_t kPlainSignature[] = L"Тип подписи: Усиленная";
+constexpr int32_t kCert = ZORV_DVCS_TOKEN_CERTIFICATE, kStatus = ZORV_DVCS_TOKEN_STATUS;
+constexpr int32_t kCrl = ZORV_DVCS_TOKEN_CRL, kOcsp = ZORV_DVCS_TOKEN_OCSP;
+
+Texts FirstTexts(const AnswerInfo& answer) {
+  return TextsOf(StatusOf(*answer->okInfo->targets[0]));
+}
+
+Bytes WithData(ByteView request, DerNode data) {
+  DerNode node = DerNode::Parse(request);
+  node[1] = std::move(data);
+  return node.Encode();
+}
+
+/// Checks that the readers of a request refuse it too.
+void ExpectUnreadable(ByteView request, ByteView someAnswer) {
+  RequestInfo info;
+  EXPECT_EQ(GetDVCSRequestInfo(request.data(), SizeOf(request), oid::kSha1, &info.pointer), 0);
+  EXPECT_THAT(TakeErrors(), StartsWithCodes({15011}));
+  EXPECT_THAT(FailureOf(GetSubDVCSReq, request.data(), SizeOf(request), 0), StartsWithCodes({15012}));
+  EXPECT_THAT(Mismatch(request, someAnswer), StartsWithCodes({15016}));
+}
+
+TEST_F(Dvcs, WhatIsNeverGranted) {
+  const auto edited = [&](auto edit, bool byHash = false) {
+    DerNode message = Attached();
+    edit(message);
+    return Ask(2, message.Encode(), {.byHash = byHash});
+  };
+  const auto noSigners = [&](DerNode& message) { DataOf(message)[-1].children.clear(); };
+  const auto alter = [&](DerNode& message) { ContentOf(message).content[0] ^= 1; };
+  const auto graft = [&](DerNode& message) {
+    alter(message);
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {CounterSignature(SignerOf(message))});
+  };
+  const auto badCounterSignature = [&](DerNode& message) {
+    DerNode other = SignerOf(message);
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {other});
+  };
+  const auto crowd = [&](DerNode& message) {
+    DataOf(message)[-1].children.resize(257, DerNode(SignerOf(message)));
+  };
+
+  const TestCert revoked = root.Issue(), revokedCa = root.IssueCa(), belowRevokedCa = revokedCa.Issue();
+  const TestCert stranger = TestCert::Root().Issue();
+  InstallCert(L"CA", revokedCa.der);
+  InstallCrl(revokedCa.Crl());
+  InstallCrl(root.Crl({.revoked = {{revoked.serial}, {revokedCa.serial}}, .number = 2, .thisUpdate = -5min}));
+
+  DerNode noImprints = DerNode::Parse(Ask(2, Document(), {.byHash = true}));
+  DerNode decoy = noImprints;
+  noImprints.At({1, 1}).children.clear();
+  DerNode altered = Attached();
+  alter(altered);
+  decoy.At({1, 0}).content = altered.Encode();
+  const Bytes vpkc = Ask(3, signer.der);
+  const DerNode goodTarget = DerNode::Parse(vpkc).At({1, 0});
+  DerNode noHash = DerNode::Parse(Ask(4, content, {.hashOid = oid::kSha1}));
+  noHash.At({1, 1}).content.clear();
+
+  const struct {
+    const char* name;
+    Bytes request;
+    const char* outcome;
+  } cases[] = {
+      {"control: a good document", Ask(2, Document()), "granted"},
+      {"control: a good certificate", vpkc, "granted"},
+      {"no signers", edited(noSigners), "notice 2"},
+      {"no signers, by hash", edited(noSigners, true), "notice 2"},
+      {"too many signers", edited(crowd), "notice 2"},
+      {"altered content", edited(alter), "rejected"},
+      {"altered content, by hash", edited(alter, true), "rejected"},
+      {"no content", Ask(2, Attached("-nosmimecap").Encode()), "rejected"},
+      {"no imprints", noImprints.Encode(), "rejected"},
+      {"decoy content beside the true imprint", decoy.Encode(), "notice 2"},
+      {"a grafted counter-signature", edited(graft), "rejected"},
+      {"a bad counter-signature", edited(badCounterSignature), "rejected"},
+      {"one revoked signer of two", Ask(2, DocumentWith(revoked)), "rejected"},
+      {"a signer below a revoked authority", Ask(2, DocumentWith(belowRevokedCa)), "rejected"},
+      {"an unknown signer", Ask(2, DocumentWith(stranger)), "rejected"},
+      {"no authority list", Ask(5, Document()), "rejected"},
+      {"a revoked certificate", Ask(3, revoked.der), "rejected"},
+      {"a certificate below a revoked authority", Ask(3, belowRevokedCa.der), "rejected"},
+      {"an unknown certificate", Ask(3, stranger.der), "rejected"},
+      {"no targets", WithTargets(vpkc, {}), "notice 2"},
+      {"too many targets", WithTargets(vpkc, std::vector(257, goodTarget)), "notice 2"},
+      {"an empty imprint", noHash.Encode(), "notice 2"},
+  };
+  for (const auto& [name, request, outcome] : cases) EXPECT_EQ(Outcome(Answer(request)), outcome) << name;
+}
+
+TEST_F(Dvcs, DataThatDoesNotFitItsServiceIsNeverRead) {
+  const Bytes message = Ask(2, Document()), certs = Ask(3, signer.der);
+  const Bytes imprint = Ask(4, content, {.hashOid = oid::kSha1}),
+              byHash = Ask(2, Document(), {.byHash = true});
+  const Bytes granted = Answer(message);
+  const DerNode statusTarget = DerNode::Parse(FromHex("3005 A203 020100"));
+  std::vector<Bytes> requests{WithTargets(certs, {DerNode::Parse(certs).At({1, 0}), statusTarget})};
+  const std::pair<Bytes, Bytes> misfits[] = {
+      {message, {0, 3, 4, 6, 9, 0xFF}}, {imprint, {1, 2, 3, 5}}, {certs, {1, 2, 4, 5}}, {byHash, {1, 3, 4}}};
+  for (const auto& [request, services] : misfits) {
+    for (const uint8_t service : services) requests.push_back(WithService(request, service));
+  }
+  for (const Bytes& request : requests) {
+    SCOPED_TRACE(&request - requests.data());
+    EXPECT_EQ(Outcome(Answer(request)), "notice 2");
+    EXPECT_EQ(Outcome(Merge(request, {granted})), "notice 2");
+    ExpectUnreadable(request, granted);
+  }
+}
+
+TEST_F(Dvcs, NoPrefixOfAMessageParses) {
+  const Bytes request = Ask(1, SampleBytes(8), {.userName = L"U"});
+  const Bytes answer = Answer(request);
+  for (size_t size = 1; size < request.size(); ++size) {
+    SCOPED_TRACE(size);
+    const ByteView prefix = ByteView(request).first(size);
+    EXPECT_EQ(Outcome(Answer(prefix)), "notice 5");
+    EXPECT_THAT(FailureOf(DeleteDVCReqUserInfo, prefix.data(), SizeOf(prefix)), StartsWithCodes({15018}));
+    ExpectUnreadable(prefix, answer);
+  }
+  for (uint32_t size = 1; size < answer.size(); ++size) {
+    AnswerInfo info;
+    EXPECT_EQ(ParseDVCResponse(answer.data(), size, &info.pointer), 0);
+    EXPECT_THAT(TakeErrors(), ElementsAre(15005, 14001));
+  }
+}
+
+TEST_F(Dvcs, ASignaturesVerdictComesWithItsTextsAndEvidence) {
+  const Signer author(root);
+  const Bytes document = Sign(author, content, ZORV_SIGN_IN_MEMORY, L"Approved");
+  DVCSDataInfo data = InBuffer(document);
+  data.path = L"договор.p7s";
+  const AnswerInfo answer = Parse(Answer(Ask(2, data), L"Сервер"));
+  ASSERT_EQ(answer->okInfo->targetCount, 1u);
+  const DVCSTargetInfoStruct& target = *answer->okInfo->targets[0];
+  EXPECT_EQ(CertificateOf(*target.target), author.der);
+  EXPECT_THAT(FirstTexts(answer),
+              ElementsAre(L"Идентификатор проверяемых данных: договор.p7s", kPlainSignature, L"Сервер"));
+  EXPECT_EQ(StatusOf(target).failInfo, ZORV_NO_FAIL_INFO);
+  ASSERT_THAT(ChainTypesOf(target), ElementsAre(kStatus, kCert, kCert, kCrl));
+  EXPECT_EQ(CertificateOf(*target.chain[2]), root.der);
+  EXPECT_STREQ(target.comment, L"Approved");
+  ASSERT_NE(target.checkTime, nullptr);
+  EXPECT_EQ(*target.checkTime, Verify(document).Signer().time);
+
+  Revoke(author);
+  const AnswerInfo rejection = Parse(Answer(Ask(2, document)));
+  EXPECT_EQ(StatusOf(*rejection->okInfo->targets[0]).failInfo, 1);
+  EXPECT_THAT(FirstTexts(rejection),
+              ElementsAre(kPlainSignature, L"Действительность сертификата ключа подписи неподтверждена.",
+                          GetZorvTreskErrorString(16001)));
+
+  const AnswerInfo nameless = Parse(Answer(Ask(2, Attached("-nodetach -nocerts").Encode())));
+  const DVCSCertEtcTokenStruct& token = *nameless->okInfo->targets[0]->target;
+  ASSERT_EQ(token.type, kStatus);
+  EXPECT_THAT(
+      TextsOf(*static_cast<const PKIStatusInfoStruct*>(token.info)),
+      testing::Contains(L"Подпись математически некорректна, либо проверка корректности невозможна."));
+}
+
+TEST_F(Dvcs, SignersMustBeQualifiedWhenThatIsRequired) {
+  Bytes noList = content;
+  const QualifiedTlsInfo source{noList.data(), SizeOf(noList), nullptr};
+  MustSucceed(SetQualifiedParam(&source, 1));
+  const Bytes answer = Answer(Ask(2, Document()));
+  EXPECT_EQ(Outcome(answer), "rejected");
+  EXPECT_THAT(FirstTexts(Parse(answer)).at(1),
+              testing::StartsWith(L"Сертификат ключа подписи не квалифицированный"));
+}
+
+TEST_F(Dvcs, OnlyListedSignersHaveAuthority) {
+  const TestCert ca = root.IssueCa({.subject = "/C=RU/CN=Authority"});
+  InstallCert(L"CA", ca.der);
+  InstallCrl(ca.Crl());
+  signer = ca.Issue({.serial = "FF"});
+  const Bytes document = Document();
+  const std::pair<const wchar_t*, bool> lists[] = {{L"CN=Authority, C=RU#01ab#00ff", true},
+                                                   {L"CN=authority, C=RU#00FF#", true},
+                                                   {L"CN=Authority, C=RU#FF", false},
+                                                   {L"CN=Authority#00FF", false},
+                                                   {L"CN=Authority, C=RU", false},
+                                                   {L"#00FF", false},
+                                                   {L"", false}};
+  for (const auto& [list, admitted] : lists) {
+    SCOPED_TRACE(Narrow(list));
+    const Bytes answer = Answer(Ask(5, document, {.authorityInfo = list}));
+    EXPECT_EQ(Outcome(answer), admitted ? "granted" : "rejected");
+    const Texts passed{kPlainSignature, L"Проверка полномочий подписанта успешно пройдена"};
+    const Texts failed{kPlainSignature, L"Проверка полномочий подписанта не пройдена", L""};
+    EXPECT_EQ(FirstTexts(Parse(answer)), admitted ? passed : failed);
+    DerNode requester = DerNode::Parse(answer).At({0, 2});
+    ASSERT_EQ(requester.children.size(), 1u);
+    EXPECT_EQ(AsText(requester.At({0, 1, 0}).content), "Korvane PrivChecker");
+  }
+}
+
+TEST_F(Dvcs, ACertificatesVerdictComesWithItsTextsAndEvidence) {
+  HttpServer http;
+  const std::string access = "authorityInfoAccess=OCSP;URI:" + http.Url("/ocsp") + "\n";
+  const auto withResponder = [&] { return root.Issue({.extensions = kUserProfile + access}); };
+  const TestCert good = withResponder(), revoked = withResponder(), unknown = withResponder();
+  const TestCert revokedCa = root.IssueCa({.extensions = kCaProfile + access}), silentCa = root.IssueCa();
+  http.Handle("/ocsp", Answering(PeerOcsp{root,
+                                          root.Issue({.extensions = kOcspProfile}),
+                                          {good.serial},
+                                          {{revoked.serial}, {revokedCa.serial}}}));
+  InstallCert(L"CA", revokedCa.der);
+  InstallCert(L"CA", silentCa.der);
+  InstallCrl(revokedCa.Crl());
+  Revoke(unknown);
+
+  const struct {
+    TestCert cert;
+    Texts reasons;
+    std::vector<int32_t> chain;
+    int32_t failInfo = ZORV_NO_FAIL_INFO;
+  } cases[] = {
+      {root, {}, {kStatus}},
+      {good, {}, {kStatus, kCert, kOcsp}},
+      {revoked, {L"Сертификат отозван по OCSP."}, {kStatus, kCert, kOcsp}},
+      {unknown, {L"Сертификат отозван по CRL."}, {kStatus, kCert, kCrl, kOcsp}},
+      {revokedCa.Issue(), {L"Сертификат отозван по OCSP."}, {kStatus, kCert, kCert, kCrl, kOcsp}},
+      {silentCa.Issue(),
+       {L"Информация об отзыве сертификата недоступна."},
+       {kStatus, kCert, kCert, kCrl},
+       17},
+      {root.Issue({.notBefore = -48h, .notAfter = -24h}), {GetZorvTreskErrorString(16000)}, {kStatus, kCert}},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(&expected - cases);
+    const AnswerInfo answer = Parse(Answer(Ask(3, expected.cert.der)));
+    const DVCSTargetInfoStruct& target = *answer->okInfo->targets[0];
+    EXPECT_EQ(answer->okInfo->dvStatus->status, expected.reasons.empty() ? 0 : 2);
+    EXPECT_EQ(CertificateOf(*target.target), expected.cert.der);
+    EXPECT_EQ(FirstTexts(answer), expected.reasons);
+    EXPECT_EQ(StatusOf(target).failInfo, expected.failInfo);
+    EXPECT_EQ(ChainTypesOf(target), expected.chain);
+  }
+
+  signer = good;
+  const AnswerInfo signature = Parse(Answer(Ask(2, Document())));
+  ASSERT_THAT(ChainTypesOf(*signature->okInfo->targets[0]), ElementsAre(kStatus, kCert, kCert, kOcsp));
+  EXPECT_NE(signature->okInfo->targets[0]->chain[3]->info, nullptr);
+}
+
+TEST_F(Dvcs, TheTimeStampCoversTheImprintUnderItsOwnAlgorithm) {
+  HttpServer http;
+  const std::wstring tsp = Wide(http.Handle("/tsp", Answering(PeerTsa{NewTsa()})));
+  for (const int32_t service : {ZORV_DVCS_CPD, ZORV_DVCS_CCPD}) {
+    const Bytes answer = Answer(Ask(service, content, {.hashOid = oid::kSha256}), nullptr, tsp.c_str());
+    const AnswerInfo info = Parse(answer);
+    ASSERT_EQ(info->okInfo->responseTime->type, ZORV_DVCS_TIME_STAMP);
+    EXPECT_TRUE(info->okInfo->responseTime->token->signatureValid);
+    EXPECT_STREQ(info->okInfo->imprint->hashOid, service == ZORV_DVCS_CPD ? oid::kGostR3411 : oid::kSha256);
+    OpenSsl({"ts -verify -token_in -in", DerNode::Parse(answer)[3].Encode(), "-data", content, "-CAfile",
+             root.certFile});
+  }
+  http.Stop();
+  EXPECT_EQ(Parse(Answer(Ask(1, content), nullptr, tsp.c_str()))->okInfo->responseTime->type,
+            ZORV_DVCS_GEN_TIME);
+}
+
+TEST_F(Dvcs, ThePasswordIsNeverEchoed) {
+  DerNode node = DerNode::Parse(Ask(2, Document(), {.userName = L"requester", .password = L"secret"}));
+  node.At({0, 2}).Insert(0, node.At({0, 2, 1}));
+  const Bytes request = node.Encode();
+  const Bytes answer = Answer(request);
+  for (const Bytes& echo : {answer, Merge(request, {answer})}) {
+    EXPECT_TRUE(Contains(echo, "requester"));
+    EXPECT_FALSE(Contains(echo, "secret"));
+  }
+}
+
+TEST_F(Dvcs, FailuresOfTheServerEndInANoticeOrInNoAnswer) {
+  const Bytes request = Ask(1, content);
+  const auto answer = [&](const wchar_t* hashOid) {
+    return Parse(
+        Made(CreateDVCSResponse, request.data(), SizeOf(request), nullptr, 0, L"Сервер", hashOid, nullptr));
+  };
+  const AnswerInfo unnumbered = answer(kGostHash);
+  EXPECT_EQ(ToBytes({unnumbered->okInfo->serial, unnumbered->okInfo->serialLen}), Bytes{0});
+
+  const AnswerInfo unhashed = answer(L"1.2.3.4");
+  EXPECT_EQ(unhashed->errorInfo->status->failInfo, 25);
+  EXPECT_THAT(TextsOf(*unhashed->errorInfo->status),
+              ElementsAre(L"Сервер", L"Внутренняя ошибка сервера. Ошибка хэширования данных."));
+  EXPECT_THAT(TextsOf(*Parse(Answer(content))->errorInfo->status),
+              ElementsAre(L"Ошибка декодирования запроса", GetZorvTreskErrorString(14001)));
+
+  const Bytes unsignedDocument = WithData(Ask(2, Document()), DerNode::Primitive(kOctetString, content));
+  const auto failure = [&](const wchar_t* hashOid) {
+    return FailureOf(CreateDVCSResponse, unsignedDocument.data(), SizeOf(unsignedDocument), nullptr, 0,
+                     nullptr, hashOid, nullptr);
+  };
+  EXPECT_EQ(failure(kGostHash), Codes{15006});
+  EXPECT_THAT(failure(nullptr), ElementsAre(15006, 1006));
+}
+
+TEST_F(Dvcs, ItemsThatCannotBeReadAreReportedEmpty) {
+  DerNode answer = DerNode::Parse(Answer(Ask(3, signer.der)));
+  const auto extension = [](const char* type) {
+    return DerNode::Constructed(kSequence,
+                                {DerNode::Oid(type), DerNode::Primitive(kOctetString, FromHex("0500"))});
+  };
+  const DerNode refusedOcsp = DerNode::Parse(FromHex("A703 0A0103")),
+                goodStatus = DerNode::Parse(FromHex("A502 8000"));
+  const DerNode noStamp = DerNode::Parse(FromHex("A309 3007 06012A A002 0500"));
+  answer.At({-1, 0, 1}).children = {extension(oid::kComment),     refusedOcsp,
+                                    extension(oid::kSigningTime), goodStatus,
+                                    extension("1.2.3"),           noStamp};
+  const AnswerInfo info = Parse(answer.Encode());
+  const DVCSTargetInfoStruct& target = *info->okInfo->targets[0];
+  ASSERT_THAT(ChainTypesOf(target), ElementsAre(kOcsp, 6, ZORV_DVCS_TOKEN_TIME_STAMP));
+  EXPECT_FALSE(target.comment || target.checkTime || target.chain[0]->info || target.chain[1]->info ||
+               target.chain[2]->info);
+}
+
+TEST(DvcsNotice, CarriesWhatItIsGiven) {
+  const Bytes notice = Made(CreateDVCSErrorNotice, 2, L"F", L"E", L"id");
+  EXPECT_EQ(notice, FromHex("A026 300F 020102 3006 0C0145 0C0146 03020520"
+                            "A013 060B 2A85030215010102010302 A004 13026964"));
+  const AnswerInfo info = Parse(notice);
+  EXPECT_EQ(info->okInfo, nullptr);
+  EXPECT_STREQ(info->errorInfo->transactionId, L"id");
+
+  for (const auto& [given, written] : {std::pair{0, 0}, {26, 26}, {27, 25}, {-1, 25}, {INT32_MAX, 25}})
+    EXPECT_EQ(Outcome(Made(CreateDVCSErrorNotice, given, nullptr, nullptr, nullptr)),
+              "notice " + std::to_string(written));
+}
+
+}  // namespace
