@@ -1,5 +1,7 @@
 #include "bench/harness/Meters.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -54,6 +56,11 @@ double CallsPerSecond(Scale scale, const Work& call) {
   double seconds = 0;
   for (; seconds < SamplingSeconds(scale); ++calls) seconds += SecondsOf(call);
   return calls / seconds;
+}
+
+void ReuseFreedMemory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
 }
 
 uint64_t ResidentMemory() {

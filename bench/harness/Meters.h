@@ -31,6 +31,10 @@ inline double MebibytesPerSecond(uint64_t bytes, double seconds) {
   return static_cast<double>(bytes) / kMiB / seconds;
 }
 
+/// Left alone, malloc gives large blocks back to the system. A row that allocates them over and over would
+/// measure page faults.
+void ReuseFreedMemory();
+
 // Of this process, in bytes.
 uint64_t ResidentMemory();
 uint64_t PeakMemory();

@@ -10,12 +10,6 @@ namespace {
 
 constexpr uint64_t kLargeInput = 128 * kMiB;
 
-/// Left alone, malloc reuses small blocks but maps large ones anew, and page faults would pass for growth.
-void ReuseFreedMemory() {
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, -1);
-}
-
 void SignAndVerify(const Parties& parties, ByteView content) {
   MustVerify(Sign(parties.us, content));
 }

@@ -90,6 +90,7 @@ Reading Extracting(Scale scale) {
 Reading HugeSignature(Scale scale) {
   const Parties parties(kRsa);
   const uint64_t size = scale.Of(kHugeSize);
+  ReuseFreedMemory();
   uint64_t returned = 0;
   const auto signAndVerify = [&](const uint8_t* data, uint32_t length, bool last) {
     OutBuffer piece, content;

@@ -39,6 +39,7 @@ CachingObject<CrlsInStore>* CrlCacheOf(const std::wstring& store) {
   return store == kCaStore ? &caCrls : nullptr;
 }
 
+/// Only `load` traces: one verification looks into the caches about ten times.
 template <class List, class Load>
 std::shared_ptr<const List> ListThrough(CachingObject<List>* cache, bool refresh, Load load) {
   if (!cache) return load(nullptr);
@@ -72,7 +73,6 @@ void InhibitCrlInstallation(bool inhibit) {
 
 std::shared_ptr<const CertInStore> Common::GetAllCertificatesFromStore(const std::wstring& store,
                                                                        bool refresh) {
-  const AutoLogger trace(__func__);
   return ListThrough(CertCacheOf(store), refresh, [&](const CertInStore* earlier) {
     return InDirectory() ? CStore::getAllCertsFromStore(store, earlier)
                          : API::GetAllCertificatesFromStore(store, earlier);
@@ -80,7 +80,6 @@ std::shared_ptr<const CertInStore> Common::GetAllCertificatesFromStore(const std
 }
 
 std::shared_ptr<const CrlsInStore> Common::GetAllCRLFromStore(const std::wstring& store, bool refresh) {
-  const AutoLogger trace(__func__);
   return ListThrough(CrlCacheOf(store), refresh, [&](const CrlsInStore* earlier) {
     return InDirectory() ? CStore::getAllCRLFromStore(store, earlier)
                          : API::GetAllCRLFromStore(store, earlier);

@@ -3,6 +3,7 @@
 #include <log4cplus/hierarchy.h>
 #include <log4cplus/logger.h>
 
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -20,7 +21,22 @@ constexpr log4cplus::LogLevel kLevels[] = {
     log4cplus::WARN_LOG_LEVEL,  log4cplus::ERROR_LOG_LEVEL, log4cplus::FATAL_LOG_LEVEL,
 };
 
+constexpr std::chrono::microseconds kLongestSpin{50};
+
 std::mutex logMutex;
+
+/// An entry takes less time than sleeping and being woken, so a thread spins first. Threads that slept on
+/// every entry would together be slower than one.
+std::unique_lock<std::mutex> LockLog() {
+  std::unique_lock lock(logMutex, std::try_to_lock);
+  if (lock) return lock;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestSpin;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (lock.try_lock()) return lock;
+  }
+  lock.lock();
+  return lock;
+}
 
 }  // namespace
 
@@ -85,11 +101,11 @@ void ZorvLogger::Stop() {
 }
 
 void ZorvLogger::AddMessage(zorvLogType kind, std::string_view prefix, std::wstring_view text) {
-  const std::scoped_lock lock(logMutex);
+  const auto lock = LockLog();
   if (log_) log_->Write(kind, prefix, text);
 }
 
 void ZorvLogger::Reset() {
-  const std::scoped_lock lock(logMutex);
+  const auto lock = LockLog();
   if (log_) log_->Close();
 }
