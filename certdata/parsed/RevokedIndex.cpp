@@ -19,9 +19,9 @@ std::unique_ptr<const ParsedName> CertificateIssuerOf(const RevokedCertificate& 
     if (!IsOid(extension.extnID, oid::kCertificateIssuer)) continue;
     const auto decoded = TryDecode<GeneralNames>(ExtensionValue(extension));
     const auto names = Items(decoded.get());
-    if (!names.empty() && names.front().present == GeneralName_PR_directoryName) {
-      issuer = std::make_unique<const ParsedName>(names.front().choice.directoryName);
-    }
+    // RFC 5280 5.3.3 demands the distinguished name, but not that it comes first.
+    const auto name = std::ranges::find(names, GeneralName_PR_directoryName, &GeneralName::present);
+    if (name != names.end()) issuer = std::make_unique<const ParsedName>((*name).choice.directoryName);
   }
   return issuer;
 }

@@ -2,8 +2,9 @@
  *
  * An exchange posts a request for one certificate, without a nonce, to its OCSP addresses in turn until one
  * answers; the certificate's issuer must be in a store or at its caIssuers address. An answer counts only if
+ *  - the key of that issuer verifies the certificate;
  *  - it is signed by that issuer, or by a responder with the OCSP-signing purpose that the issuer certified
- * or whose own certificate is in "ROOT";
+ *    or whose own certificate is in "ROOT";
  *  - the signer's path is valid now (with CRLs, for a responder without the no-check extension);
  *  - its first single response is about the certificate;
  *  - when it says "good", it is fresh: its nextUpdate has not passed, its thisUpdate is at most 5 minutes

@@ -49,4 +49,8 @@ ZORV_API int pkcs11Login(const wchar_t* pin, int userType);
 /* Fails when the token is not logged in. Without a session it does nothing and returns 1. */
 ZORV_API int pkcs11Logout(void);
 
+/* The library's own lock, 1 while a thread initialises or finalises a module. An application leaves it alone.
+ */
+ZORV_API uint8_t session_mutex;
+
 #endif

@@ -42,6 +42,14 @@ Handles FindKeys(HardwareEDS& token, CK_OBJECT_CLASS keyClass, Error missing, Pr
   return std::move(keys.handles);
 }
 
+/// The copy of a key that another thread is verifying with has no ID, and leads to no private key.
+CK_OBJECT_HANDLE FirstWithId(HardwareEDS& token, const Handles& publicKeys) {
+  if (publicKeys.size() == 1) return publicKeys.front();
+  const auto key = std::ranges::find_if(
+      publicKeys, [&](auto object) { return !AttributeOrEmpty(token, object, CKA_ID).empty(); });
+  return key == publicKeys.end() ? publicKeys.front() : *key;
+}
+
 /// Where several private keys carry one ID, the label tells which belongs to the public key.
 CK_OBJECT_HANDLE PartnerAmong(HardwareEDS& token, const Handles& privateKeys, CK_OBJECT_HANDLE publicKey) {
   if (privateKeys.size() == 1) return privateKeys.front();
@@ -111,7 +119,8 @@ CK_OBJECT_HANDLE findPrivateKeyBySubjectPublicKeyInfo(HardwareEDS& token, const 
   const auto isWanted = [&](auto object) {
     return !wanted.empty() && KeyBytesOrEmpty(token, object, rsa) == wanted;
   };
-  const auto publicKey = FindKeys(token, CKO_PUBLIC_KEY, Error::TokenPublicKeyNotFound, isWanted).front();
+  const auto publicKey =
+      FirstWithId(token, FindKeys(token, CKO_PUBLIC_KEY, Error::TokenPublicKeyNotFound, isWanted));
   const Bytes id = ReadAttribute(token, publicKey, CKA_ID);
   const auto hasId = [&](auto object) { return AttributeOrEmpty(token, object, CKA_ID) == id; };
   return PartnerAmong(token, FindKeys(token, CKO_PRIVATE_KEY, Error::TokenPrivateKeyNotFound, hasId),

@@ -21,8 +21,7 @@ struct TemplateEntry {
   SecretBytes value;
 };
 
-/// Attributes in order: `Template{{CKA_CLASS, CKO_PUBLIC_KEY}, {CKA_TOKEN, true}, {CKA_LABEL,
-/// AsBytes(name)}}`.
+/// Attributes in order: `Template{{CKA_CLASS, CKO_PUBLIC_KEY}, {CKA_LABEL, AsBytes(name)}}`.
 class Template {
  public:
   Template() = default;

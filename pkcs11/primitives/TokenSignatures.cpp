@@ -18,12 +18,22 @@ constexpr RsaHash kRsaHashes[] = {
     {CKM_SHA384, oid::kSha384, 48}, {CKM_SHA512, oid::kSha512, 64},
 };
 
+void signDigestInit(HardwareEDS& token, CK_OBJECT_HANDLE privateKey, CK_MECHANISM mechanism) {
+  const AutoLogger trace(__func__);
+  Check(token.Call(&CK_FUNCTION_LIST::C_SignInit, &mechanism, privateKey), Error::TokenSignInitFailed);
+}
+
+bool verifyDigestInit(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, CK_MECHANISM mechanism) {
+  const AutoLogger trace(__func__);
+  return Passed(token.Call(&CK_FUNCTION_LIST::C_VerifyInit, &mechanism, publicKey),
+                Error::TokenVerifyInitFailed);
+}
+
 }  // namespace
 
 Bytes signDigest(HardwareEDS& token, CK_OBJECT_HANDLE privateKey, CK_MECHANISM_TYPE type, ByteView data) {
+  signDigestInit(token, privateKey, MakeMechanism(type));
   const AutoLogger trace(__func__);
-  CK_MECHANISM mechanism = MakeMechanism(type);
-  Check(token.Call(&CK_FUNCTION_LIST::C_SignInit, &mechanism, privateKey), Error::TokenSignInitFailed);
   return Fetch(Error::TokenSignFailed, [&](CK_BYTE* signature, CK_ULONG* length) {
     return token.Call(&CK_FUNCTION_LIST::C_Sign, Input(data), data.size(), signature, length);
   });
@@ -31,13 +41,11 @@ Bytes signDigest(HardwareEDS& token, CK_OBJECT_HANDLE privateKey, CK_MECHANISM_T
 
 bool verifyDigest(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, CK_MECHANISM_TYPE type, ByteView data,
                   ByteView signature) {
+  if (!verifyDigestInit(token, publicKey, MakeMechanism(type))) return false;
   const AutoLogger trace(__func__);
-  CK_MECHANISM mechanism = MakeMechanism(type);
-  return Passed(token.Call(&CK_FUNCTION_LIST::C_VerifyInit, &mechanism, publicKey),
-                Error::TokenVerifyInitFailed) &&
-         Passed(token.Call(&CK_FUNCTION_LIST::C_Verify, Input(data), data.size(), Input(signature),
-                           signature.size()),
-                Error::TokenVerifyFailed);
+  return Passed(
+      token.Call(&CK_FUNCTION_LIST::C_Verify, Input(data), data.size(), Input(signature), signature.size()),
+      Error::TokenVerifyFailed);
 }
 
 Bytes EncodeDigestInfo(CK_MECHANISM_TYPE hash, ByteView digest) {

@@ -23,6 +23,8 @@ HardwareEDS::HardwareEDS(const wchar_t* modulePath, uint32_t slotIndex, std::str
 
 HardwareEDS::~HardwareEDS() {
   const AutoLogger trace("deInitializeAndCloseSession");
+  // Closing logs out only when no other thread has the token open.
+  if (!pendingLogin.expired()) module_.Call(&CK_FUNCTION_LIST::C_Logout, sessionHandle_);
   for (const CK_SESSION_HANDLE handle : operationSessions_)
     module_.Call(&CK_FUNCTION_LIST::C_CloseSession, handle);
   module_.Call(&CK_FUNCTION_LIST::C_CloseSession, sessionHandle_);

@@ -20,7 +20,7 @@ class HardwareEDS : public std::enable_shared_from_this<HardwareEDS> {
  public:
   /// Opens the token with this serial number or, when that is empty, the one at `slotIndex`.
   HardwareEDS(const wchar_t* modulePath, uint32_t slotIndex, std::string_view serialNumber);
-  /// Also closes the sessions of unfinished operations.
+  /// Also ends the login and closes the sessions of unfinished operations.
   ~HardwareEDS();
 
   /// Calls a function whose first argument is the session: `token.Call(&CK_FUNCTION_LIST::C_Logout)`. An
@@ -35,8 +35,8 @@ class HardwareEDS : public std::enable_shared_from_this<HardwareEDS> {
   const Module& module() const { return module_; }
   CK_SLOT_ID slotId() const { return slotId_; }
 
-  /// Counts this session's logins and logouts, so that a Login ends no other than its own.
-  uint64_t loginNumber = 0;
+  /// Stands for the Login that has yet to end the present login; expired when there is none.
+  std::weak_ptr<const void> pendingLogin;
 
  private:
   friend class LockedSession;

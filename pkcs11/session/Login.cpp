@@ -54,13 +54,13 @@ bool loginOnToken(HardwareEDS& token, ByteView pin, CK_USER_TYPE user) {
   Require(protectedPath || !pin.empty(), Error::TokenPinMissing);
   Check(token.Call(&CK_FUNCTION_LIST::C_Login, user, pin.empty() ? nullptr : Input(pin), pin.size()),
         Error::TokenLoginFailed);
-  ++token.loginNumber;
+  token.pendingLogin.reset();
   return true;
 }
 
 bool logoutOnToken(HardwareEDS& token) {
   const AutoLogger trace(__func__);
-  ++token.loginNumber;
+  token.pendingLogin.reset();
   return Passed(token.Call(&CK_FUNCTION_LIST::C_Logout), Error::TokenLogoutFailed);
 }
 
@@ -68,8 +68,8 @@ Login::Login(HardwareEDS& token, const wchar_t* pin) {
   const SecretBytes encoded = Utf8Pin(TextOrEmpty(pin));
   Require(!encoded.empty() || TextOrEmpty(pin).empty());
   if (!loginOnToken(token, encoded, CKU_USER)) return;
-  token_ = token.weak_from_this();
-  number_ = token.loginNumber;
+  token_ = std::make_shared<const SessionRef>(token.weak_from_this());
+  token.pendingLogin = token_;
 }
 
 Login::~Login() {
@@ -81,8 +81,9 @@ void Login::End() {
 }
 
 LockedSession Login::TakeIfCurrent() {
-  LockedSession token(std::exchange(token_, {}));
-  return token && token->loginNumber == number_ ? std::move(token) : LockedSession({});
+  const auto own = std::exchange(token_, nullptr);
+  LockedSession token(own ? *own : SessionRef());
+  return token && token->pendingLogin.lock() == own ? std::move(token) : LockedSession({});
 }
 
 }  // namespace pkcs11

@@ -19,7 +19,7 @@ bool loginOnToken(HardwareEDS& token, ByteView pin, CK_USER_TYPE user);
 bool logoutOnToken(HardwareEDS& token);
 
 /// The user's login for one piece of work. If it did log in, it logs out when it goes, unless somebody has
-/// logged in anew since. It may outlive the session.
+/// logged in anew since. It may outlive the session, which then logs out in its place.
 class Login {
  public:
   /// Logs nothing in.
@@ -38,8 +38,8 @@ class Login {
  private:
   LockedSession TakeIfCurrent();
 
-  SessionRef token_;
-  uint64_t number_ = 0;
+  /// Null unless it has a login to end. Shared only so that the session can tell whether that is still so.
+  std::shared_ptr<const SessionRef> token_;
 };
 
 }  // namespace pkcs11

@@ -2,17 +2,37 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "runtime/files/Paths.h"
+#include "zorv/tokens.h"
+
+uint8_t session_mutex = 0;
 
 namespace pkcs11 {
 namespace {
 
+/// Holds `session_mutex`.
+class SharesLock {
+ public:
+  SharesLock() {
+    // The holder may be waiting for a device.
+    while (held_.exchange(1) != 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  SharesLock(const SharesLock&) = delete;
+  SharesLock& operator=(const SharesLock&) = delete;
+  ~SharesLock() { held_ = 0; }
+
+ private:
+  const std::atomic_ref<uint8_t> held_{session_mutex};
+};
+
 // All shares in all modules. A bare list has no destructor, so a host may close its session as late as it
 // likes while the process exits.
-std::mutex session_mutex;
 Module* firstShare = nullptr;
 
 CK_RV pkcs11CreateMutex(void** mutex) {
@@ -50,7 +70,7 @@ Module::Module(const wchar_t* path, const char* caller, Error loadFailure) : lib
   const auto getList = reinterpret_cast<CK_C_GetFunctionList>(dlsym(library_.get(), "C_GetFunctionList"));
   require(getList, L" can't get proc address");
 
-  const std::lock_guard lock(session_mutex);
+  const SharesLock lock;
   getList(&functionList_);
   require(functionList_, L" can't get function list");
   const Module* other = OtherShare();
@@ -59,7 +79,7 @@ Module::Module(const wchar_t* path, const char* caller, Error loadFailure) : lib
 }
 
 Module::~Module() {
-  const std::lock_guard lock(session_mutex);
+  const SharesLock lock;
   Module** link = &firstShare;
   while (*link != this) link = &(*link)->nextShare_;
   *link = nextShare_;

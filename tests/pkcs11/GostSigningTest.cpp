@@ -1,6 +1,9 @@
 // GOST digests and signatures on our own module, and what failures and abandoned streams leave on it.
+#include <thread>
+
 #include "base/Oids.h"
 #include "tests/pkcs11/TokenTest.h"
+#include "tests/support/DerEditor.h"
 #include "tests/support/PeerMessages.h"
 #include "tests/support/Stores.h"
 #include "tests/support/Verification.h"
@@ -61,6 +64,17 @@ TEST_F(GostSigning, OfTwoKeysWithOneIdTheRightOneSigns) {
   Signer imported = signer;
   imported.der = holder.der;
   EXPECT_EQ(VerifiedByOpenSsl(Sign(imported, content), root), content);
+}
+
+// Another thread that is verifying a signature of the same key has such a copy on the token.
+TEST_F(GostSigning, ACopyOfThePublicKeyWithoutAnIdIsPassedOver) {
+  const TestCert holder = root.Issue();
+  const Bytes keyBits = DerNode::Parse(holder.der).At({0, 6, 1}).content;
+  token->Plant(
+      {{CKA_CLASS, softtoken::Number(CKO_PUBLIC_KEY)}, {CKA_VALUE, ToBytes(ByteView(keyBits).last(64))}});
+  EXPECT_TRUE(FailedWith(TrySign(holder, kSoftTokenPin), {70017}));
+  token.Import(holder, "imported");
+  EXPECT_TRUE(Succeeded(TrySign(holder, kSoftTokenPin)));
 }
 
 TEST_F(GostSigning, ATokenThatWantsAStoredKeyVerifiesAndKeepsNone) {
@@ -125,6 +139,20 @@ TEST_F(GostSigning, ACancelledStreamEndsOnlyItsOwnLogin) {
   ASSERT_TRUE(Succeeded(pkcs11Login(kSoftTokenPin, 1)));
   CancelCreateEdsOperation();
   EXPECT_TRUE(token->Inspect().loggedIn);
+}
+
+TEST_F(GostSigning, OnlyAStreamsLoginEndsWithItsSessionWhileAnotherThreadKeepsOne) {
+  const auto loggedInAfterClosing = [&](const auto& work) {
+    std::jthread([&] {
+      MustSucceed(pkcs11OpenSession(token.Path(), 0));
+      work();
+      pkcs11CloseSession();
+      CancelCreateEdsOperation();
+    }).join();
+    return token->Inspect().loggedIn;
+  };
+  ASSERT_FALSE(loggedInAfterClosing([&] { StartSigning(signer, 0); }));
+  EXPECT_TRUE(loggedInAfterClosing([&] { MustSucceed(pkcs11Login(kSoftTokenPin, 1)); }));
 }
 
 TEST_F(GostSigning, StreamsThatOutliveTheirSessionFailAndLeaveTheNextAlone) {

@@ -88,6 +88,7 @@ TEST(TokenSession, ThreadsUseSeveralModulesAtOnce) {
   }
   threads.clear();
   EXPECT_FALSE(token->Inspect().initialized);
+  EXPECT_EQ(session_mutex, 0);
 }
 
 TEST(TokenSession, AFailedOpenGivesItsCodesAndHoldsNothing) {

@@ -4,6 +4,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Stores.h"
+#include "tests/validation/Revocation.h"
 
 namespace {
 
@@ -11,15 +12,13 @@ using testing::ElementsAre;
 
 constexpr auto kDay = 24h;
 
+TestCert StoredCa(const TestCert& issuer, CertOptions options = {}) {
+  return Stored(issuer.IssueCa(std::move(options)));
+}
+
 class Chain : public testing::Test {
  protected:
   Chain() { Trust(root_); }
-
-  static TestCert StoredCa(const TestCert& issuer, CertOptions options = {}) {
-    TestCert ca = issuer.IssueCa(std::move(options));
-    InstallCert(L"CA", ca.der);
-    return ca;
-  }
 
   const TestCert root_ = TestCert::Root({.notBefore = -100 * kDay});
 };
@@ -166,22 +165,30 @@ TEST_F(Chain, LongestPathWithDenseMappingsAndCrlsIsValidAndALongerOneIsCut) {
                                           "certificatePolicies=1.2.3.1,1.2.3.2,1.2.3.3,1.2.3.4\n" +
                                           "policyMappings=" + mappings.substr(1) + "\n",
                             .keyFile = root_.keyFile};
-  TestCert last = root_;
-  for (int length = 1; length < 32; ++length) {
-    InstallCrl(last.Crl());
-    last = StoredCa(last, options);
+  // All share the root's key, so each further certificate and CRL is the last one under new names.
+  DerNode cert = DerNode::Parse(root_.IssueCa(options).der);
+  DerNode crl = DerNode::Parse(root_.Crl());
+  DerNode& issuer = cert.At({0, 3});
+  DerNode& subject = cert.At({0, 5});
+  std::vector<Bytes> path = {root_.der};
+  while (path.size() < 33) {
+    crl.At({0, 2}) = issuer;
+    subject.At({0, 0, 1}).content = ToBytes(AsBytes(std::to_string(path.size())));
+    InstallCrl(SignedAgain(crl, root_));
+    InstallCert(L"CA", path.emplace_back(SignedAgain(cert, root_)));
+    issuer = subject;
   }
   const auto validFor = [&](std::string oid) {
     char* policySet[] = {oid.data()};
     const CheckPolicyParam policy{policySet, 1, false, true, false};
-    return ChainOf(last.der, {.checkCrl = true, .policy = &policy}).valid;
+    return ChainOf(path[31], {.checkCrl = true, .policy = &policy}).valid;
   };
   EXPECT_TRUE(validFor("1.2.3.2"));
   EXPECT_FALSE(validFor("1.2.3.5"));
 
   Codes cut(32);
   cut.back() = 16006;
-  EXPECT_EQ(ChainOf(last.Issue().der).codes, cut);
+  EXPECT_EQ(ChainOf(path[32]).codes, cut);
 }
 
 TEST_F(Chain, OnlyASelfIssuedAuthorityIsExemptFromConstraints) {

@@ -147,6 +147,21 @@ TEST_F(OcspClient, OnlyTheIssuerItsDelegatesAndLocallyTrustedRespondersMayAnswer
   }
 }
 
+TEST_F(OcspClient, ANamesakeThatIsServedAsTheIssuerMayNotAnswer) {
+  const TestCert ca = root.IssueCa({.subject = "/CN=CA"});
+  const TestCert victim =
+      ca.Issue({.extensions = OcspAt(server.Url("/ocsp") + ",caIssuers;URI:" + server.Url("/ca"))});
+  const auto checkWith = [&](const TestCert& issuer) {
+    server.Serve("/ca", issuer.der);
+    server.Handle("/ocsp", Answering(PeerOcsp{issuer, issuer, {victim.serial}}));
+    return OcspCheck(victim).errors;
+  };
+  EXPECT_EQ(checkWith(ca), Codes{});
+  const TestCert namesake =
+      TrustedRoot().Issue({.subject = "/CN=CA", .extensions = "subjectKeyIdentifier=none\n"});
+  EXPECT_THAT(checkWith(namesake), StartsWithCodes({7022, 7033}));
+}
+
 TEST_F(OcspClient, AResponderWithoutNoCheckNeedsACrl) {
   const TestCert checked = root.Issue({.extensions = "extendedKeyUsage=OCSPSigning\n"});
   AnswerAs(checked);

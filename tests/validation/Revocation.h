@@ -35,7 +35,7 @@ inline std::string DeltaOn(uint8_t baseNumber) {
   return "2.5.29.27=critical,DER:0201" + ToHex({&baseNumber, 1}) + "\n";
 }
 
-/// A CRL or a basic OCSP response after an edit, with a new signature by a GOST key.
+/// A certificate, a CRL or a basic OCSP response after an edit, with a new signature by a GOST key.
 inline Bytes SignedAgain(DerNode object, const TestCert& signer) {
   object[2].content = {0};
   Append(object[2].content, OpenSsl({"dgst -md_gost94 -sign", signer.keyFile, object[0].Encode()}));

@@ -28,6 +28,16 @@ auto CertAnalyseClass::Start(uint32_t flag, std::launch how, Part part, Argument
   return Wants(flag) ? std::async(how, work) : std::future<decltype(work())>();
 }
 
+RecordPtr<AnalyseCertProofInfo> CertAnalyseClass::GetProofInfo(std::launch how) const {
+  if (!Wants(ZORV_ANALYSE_OCSP | ZORV_ANALYSE_CRL)) return nullptr;
+  auto ocsp = Start(ZORV_ANALYSE_OCSP, how, GetOCSPProof);
+  auto crl = Start(ZORV_ANALYSE_CRL, how, GetCRLProof);
+  auto proofs = MakeRecord<AnalyseCertProofInfo>();
+  proofs->ocsp = Collect(std::move(ocsp));
+  proofs->crl = Collect(std::move(crl));
+  return proofs;
+}
+
 RecordPtr<CertAnalyseInfo> CertAnalyseClass::StartAnalyse() const {
   auto info = MakeRecord<CertAnalyseInfo>();
   info->chain =
@@ -35,16 +45,9 @@ RecordPtr<CertAnalyseInfo> CertAnalyseClass::StartAnalyse() const {
 
   // A token session does one thing at a time: there each part runs on this thread, when it is collected.
   const std::launch how = UsesToken() ? std::launch::deferred : std::launch::async;
-  auto ocsp = Start(ZORV_ANALYSE_OCSP, how, GetOCSPProof);
-  auto crl = Start(ZORV_ANALYSE_CRL, how, GetCRLProof);
   auto extensions = Start(ZORV_ANALYSE_EXTENSIONS, how, GetExtensionsInfo);
   auto signParam = Start(ZORV_ANALYSE_SIGN_PARAM, how, GetCertSignParam, pin_, Wants(ZORV_ANALYSE_SILENT));
-
-  if (Wants(ZORV_ANALYSE_OCSP | ZORV_ANALYSE_CRL)) {
-    info->proofs = AllocateZeroed<AnalyseCertProofInfo>();
-    info->proofs->ocsp = Collect(std::move(ocsp));
-    info->proofs->crl = Collect(std::move(crl));
-  }
+  info->proofs = GetProofInfo(how).release();
   info->extensions = Collect(std::move(extensions));
   info->signParam = Collect(std::move(signParam));
   return info;

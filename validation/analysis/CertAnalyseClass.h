@@ -22,6 +22,9 @@ class CertAnalyseClass {
   template <class Part, class... Arguments>
   auto Start(uint32_t flag, std::launch how, Part part, Arguments... arguments) const;
 
+  /// Starts the proofs that are wanted and waits for them; null when none is.
+  RecordPtr<AnalyseCertProofInfo> GetProofInfo(std::launch how) const;
+
   const CertPtr cert_;
   const wchar_t* const pin_;
   const uint32_t flags_;

@@ -7,8 +7,8 @@
 #include "crypto/stores/StoreList.h"
 #include "runtime/http/HttpDownloader.h"
 #include "runtime/time/Zorv_time.h"
+#include "validation/SignatureCache.h"
 #include "validation/ocsp/CertId.h"
-#include "validation/ocsp/OcspRequest.h"
 #include "validation/ocsp/ResponderCheck.h"
 #include "validation/path/Issuers.h"
 
@@ -16,6 +16,10 @@ namespace {
 
 constexpr int64_t kClockSkewSeconds = 5 * 60;
 constexpr int64_t kLifetimeSecondsWithoutNextUpdate = 24 * 60 * 60;
+
+std::vector<std::wstring> GetOCSPUrls(const ParsedCert& cert) {
+  return AccessLocations(cert, oid::kOcspAccess);
+}
 
 /// Requests carry no nonce, so only its dates keep an old "good" from being replayed.
 bool IsFresh(const ParsedOcsp& answer) {
@@ -43,14 +47,14 @@ bool OcspManagment::VerifyCertByOcsp() {
 
 void OcspManagment::PrepareRequest() {
   const bool made = GuardStep(__func__, Error::None, [&] {
-    certId_ = CreateCertId(cert_);
-    request_ = CreateOcspRequest(*certId_, options_.requestorCert);
+    question_ = CreateCertId(cert_);
+    request_ = CreateOcspRequest(*question_.certId, options_.requestorCert);
   });
   RequireStep(made, Error::OcspRequestFailed);
 }
 
 void OcspManagment::GetOcspResponse() {
-  const auto urls = AccessLocations(*cert_, oid::kOcspAccess);
+  const auto urls = GetOCSPUrls(*cert_);
   RequireStep(!urls.empty(), Error::OcspUnreachable);
   const bool answered = std::ranges::any_of(urls, [&](const std::wstring& url) {
     return HttpDownloader(/*post=*/true, url, request_).perform(responseBytes_);
@@ -69,10 +73,15 @@ OcspPtr OcspManagment::CheckedAnswer() {
       answer->FirstCert() ? answer->FirstCert() : FindOcspCertByStore(answer->Fields().responderID);
   RequireStep(responder != nullptr, Error::OcspResponderUndefined);
   RequireStep(CheckOcspSignature(*answer, responder, {.requireNoCheck = options_.requireNoCheck}) &&
-                  SameCertId(answer->FirstResponse()->certID, *certId_) &&
-                  (answer->GetRevokeStatus() != kNotRevoked || IsFresh(*answer)),
+                  IsAboutOurCert(*answer) && (answer->GetRevokeStatus() != kNotRevoked || IsFresh(*answer)),
               Error::OcspIntegrityFailed);
   return answer;
+}
+
+// Whoever can pass a namesake off as the issuer, at the caIssuers address for instance, would answer for it.
+bool OcspManagment::IsAboutOurCert(const ParsedOcsp& answer) const {
+  return SameCertId(answer.FirstResponse()->certID, *question_.certId) &&
+         IsSignedBy(*cert_, *question_.issuer);
 }
 
 // Only the issuer itself may leave its certificate out, and only when it names its key.

@@ -2,6 +2,7 @@
 
 #include "certdata/Common.h"
 #include "validation/RevocationReason.h"
+#include "validation/ocsp/OcspRequest.h"
 #include "validation/ocsp/ParsedOcsp.h"
 
 struct OcspOptions {
@@ -42,13 +43,14 @@ class OcspManagment {
   void PrepareRequest();
   void GetOcspResponse();
   OcspPtr CheckedAnswer();
+  bool IsAboutOurCert(const ParsedOcsp& answer) const;
   CertPtr FindOcspCertByStore(const ResponderID& id) const;
   /// Require that also sets LastError.
   void RequireStep(bool condition, Error code, std::source_location where = std::source_location::current());
 
   CertPtr cert_;
   OcspOptions options_;
-  AsnObject<CertID> certId_;
+  OcspQuestion question_;
   Bytes request_;
   Bytes responseBytes_;
   AsnObject<OCSPResponse> response_;

@@ -45,12 +45,12 @@ Bytes SignTbsRequest(ByteView tbs, const ParsedCert& requestor) {
 
 }  // namespace
 
-AsnObject<CertID> CreateCertId(const CertPtr& cert) {
+OcspQuestion CreateCertId(const CertPtr& cert) {
   const char* hashOid = ChooseHashOid(*cert);
   const Bytes nameHash = HashOrFail(hashOid, cert->Issuer().Der());
   const CertPtr issuer = Common::GetIssuerForCert(cert);
   Require(issuer, Error::CertSupplierUndefined);
-  return MakeCertId({hashOid, nameHash, HashOrFail(hashOid, KeyBits(*issuer)), cert->Serial()});
+  return {MakeCertId({hashOid, nameHash, HashOrFail(hashOid, KeyBits(*issuer)), cert->Serial()}), issuer};
 }
 
 Bytes CreateOcspRequest(const CertID& id, const CertPtr& requestor) {

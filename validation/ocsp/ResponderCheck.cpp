@@ -65,11 +65,12 @@ bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, cons
     Require(responder, Error::OcspResponderUndefined);
     Require(answer.FirstResponse());
     const CertID& id = answer.FirstResponse()->certID;
-    const bool delegated = !NamesIssuerKey(id, *responder);
-    if (delegated) RequireDelegation(responder, id, rules);
+    // The issuer itself needs no delegation.
+    const bool checkResponderAuth = !NamesIssuerKey(id, *responder);
+    if (checkResponderAuth) RequireDelegation(responder, id, rules);
 
     Common::RequireValidChain(responder,
-                              PathOptions(rules, /*checkCrl=*/delegated && !HasNoCheck(*responder)),
+                              PathOptions(rules, /*checkCrl=*/checkResponderAuth && !HasNoCheck(*responder)),
                               Error::CheckedChainMalformed);
     Require(answer.IsSignedBy(*responder), Error::OcspSignatureInvalid);
   });

@@ -37,3 +37,8 @@ struct AccreditedACW {
 inline std::optional<AccreditedACW> GetQualCertInfos([[maybe_unused]] ByteView data) {
   return std::nullopt;
 }
+
+/// For tests of a reader: whether it takes these bytes for a list.
+inline bool _testGetQualCertInfos(const uint8_t* data, uint32_t length) {
+  return GetQualCertInfos({data, length}).has_value();
+}

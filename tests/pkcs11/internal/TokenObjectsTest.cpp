@@ -7,6 +7,7 @@
 #include "crypto/facade/SignedBytes.h"
 #include "pkcs11/keys/Certificates.h"
 #include "pkcs11/pkcs11Exp.h"
+#include "pkcs11/session/TokenList.h"
 #include "tests/pkcs11/TokenTest.h"
 
 namespace {
@@ -66,6 +67,12 @@ TEST_F(TokenObjects, CertificatesAreListedByStoreAndDeletedByValue) {
   EXPECT_TRUE(pkcs11Exp::DeleteCertFromDevice(*cert, {}));
   EXPECT_TRUE(FailedWith(pkcs11Exp::DeleteCertFromDevice(*cert, {}), {70048}));
   EXPECT_EQ(ObjectCount(), 1u);
+}
+
+TEST_F(TokenObjects, ATokenIsDescribedInOneLine) {
+  const auto info = pkcs11::DescribeToken(pkcs11::enumTokens(token.Path()).at(0));
+  EXPECT_THAT(pkcs11::formatTokenInfo(*info),
+              testing::AllOf(testing::StartsWith(info->label), testing::HasSubstr(softtoken::kSerialNumber)));
 }
 
 TEST_F(TokenObjects, ThreadsThatBorrowTheSessionTakeTurns) {

@@ -26,9 +26,9 @@ DerNode Reason(const char* hex) {
   return EntryExtension(oid::kCrlReason, DerNode::Primitive(0x0A, FromHex(hex)).Encode());
 }
 
-DerNode IssuedBy(const TestCert& ca) {
-  const DerNode directoryName = DerNode::Constructed(0xA4, {DerNode::Parse(ca.der).At({0, 5})});
-  return EntryExtension(oid::kCertificateIssuer, DerNode::Constructed(0x30, {directoryName}).Encode(), true);
+DerNode IssuedBy(const TestCert& ca, std::vector<DerNode> names = {}) {
+  names.push_back(DerNode::Constructed(0xA4, {DerNode::Parse(ca.der).At({0, 5})}));
+  return EntryExtension(oid::kCertificateIssuer, DerNode::Constructed(0x30, names).Encode(), true);
 }
 
 DerNode Unknown(bool critical) {
@@ -81,13 +81,16 @@ TEST_F(CrlObjects, AListedCertificateNeverReadsAsNotRevoked) {
 TEST_F(CrlObjects, AnIndirectCrlKeepsItsIssuersApart) {
   const TestCert other = TestCert::Root({.subject = "/CN=Other"});
   const TestCert lookalike = TestCert::Root({.subject = "/CN=Other/pseudonym=x"});
+  const DerNode uri = DerNode::Primitive(0x86, AsBytes("http://other.test/"));
   const CrlObject crl =
       Crl(kIndirect, {Entry("01", {Reason("01")}), Entry("05"), Entry("01", {IssuedBy(other), Reason("02")}),
                       Entry("02", {Reason("03")}), Entry("03", {Unknown(true)}),
-                      Entry("03", {IssuedBy(ca), Reason("04")}), Entry("04", {Reason("05")})});
+                      Entry("03", {IssuedBy(ca), Reason("04")}), Entry("04", {Reason("05")}),
+                      Entry("06", {IssuedBy(other, {uri})})});
   const std::tuple<const TestCert&, const char*, int32_t> cases[] = {
-      {ca, "01", 1},    {ca, "02", -1},    {ca, "03", 4},     {ca, "04", 5},     {other, "01", 2},
-      {other, "02", 3}, {other, "03", -2}, {other, "04", -1}, {other, "05", -1}, {lookalike, "01", -1}};
+      {ca, "01", 1},     {ca, "02", -1},   {ca, "03", 4},     {ca, "04", 5},
+      {other, "01", 2},  {other, "02", 3}, {other, "03", -2}, {other, "04", -1},
+      {other, "05", -1}, {other, "06", 0}, {ca, "06", -1},    {lookalike, "01", -1}};
   for (int row = 0; const auto& [issuer, serial, reason] : cases) {
     EXPECT_EQ(Status(crl, issuer, serial).reason, reason) << "row " << row;
     ++row;

@@ -3,13 +3,10 @@
 #include "tests/support/DerEditor.h"
 #include "tests/support/Files.h"
 #include "tests/support/Stores.h"
+#include "tests/validation/internal/Parsed.h"
 #include "validation/path/CertChain.h"
 
 namespace {
-
-CertPtr Parsed(const TestCert& cert) {
-  return ParsedCert::Parse(cert.der);
-}
 
 TEST(PathServices, ExtraCertificatesCompleteAPathButAreNotTrusted) {
   const TestCert root = TestCert::Root();

@@ -83,6 +83,11 @@ TEST(Qualified, IssuerMustBeListedCurrentAndTheRealSigner) {
   EXPECT_EQ(StatusOf(selfMade, {accredited}), kRejected);
 }
 
+TEST(Qualified, TheReaderTakesNothingForAList) {
+  const Bytes data = Authority("0A1B").der;
+  EXPECT_FALSE(_testGetQualCertInfos(data.data(), data.size()));
+}
+
 TEST(Qualified, AnalysisMarksAValidChainThatIsNotQualified) {
   const TestCert ca = Authority("0A1B");
   Trust(ca);

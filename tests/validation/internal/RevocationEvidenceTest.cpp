@@ -1,15 +1,12 @@
 #include "runtime/time/FileTime.h"
 #include "tests/validation/Revocation.h"
+#include "tests/validation/internal/Parsed.h"
 #include "validation/CheckRevokeInfo.h"
 #include "validation/crl/CrlScope.h"
 #include "validation/crl/CrlSignature.h"
 #include "validation/ocsp/ResponderCheck.h"
 
 namespace {
-
-CertPtr Parsed(const TestCert& cert) {
-  return ParsedCert::Parse(cert.der);
-}
 
 TEST(RevocationDecision, CrlsDecideOnlyWhenOcspDoesNot) {
   HttpServer server;
