@@ -46,6 +46,48 @@ asn_enc_rval_t EncodeSetOf(AsnType* type, void* value, int tagMode, ber_tlv_tag_
   }
 }
 
+// A signature covers the bytes that its signer wrote, DER or not. So the signed part of a certificate or CRL
+// keeps them once it has been decoded, in a pointer that the runtime's SEQUENCE leaves unused.
+template <class SignedPart>
+struct KeptEncoding {
+  static const Bytes* Of(void* value) {
+    return static_cast<const Bytes*>(static_cast<SignedPart*>(value)->_asn_ctx.ptr);
+  }
+
+  static asn_dec_rval_t Decode(asn_codec_ctx_t* context, AsnType* type, void** value, const void* input,
+                               size_t size, int tagMode) {
+    const asn_dec_rval_t result = SEQUENCE_decode_ber(context, type, value, input, size, tagMode);
+    if (result.code != RC_OK) return result;
+    try {
+      const auto* first = static_cast<const uint8_t*>(input);
+      static_cast<SignedPart*>(*value)->_asn_ctx.ptr = new Bytes(first, first + result.consumed);
+      return result;
+    } catch (const std::bad_alloc&) {
+      return {RC_FAIL, 0};
+    }
+  }
+
+  static asn_enc_rval_t Encode(AsnType* type, void* value, int tagMode, ber_tlv_tag_t tag,
+                               asn_app_consume_bytes_f* output, void* outputKey) {
+    const Bytes* kept = Of(value);
+    if (!kept) return SEQUENCE_encode_der(type, value, tagMode, tag, output, outputKey);
+    if (output && output(kept->data(), kept->size(), outputKey) < 0) return {-1, type, value};
+    return {std::ssize(*kept), nullptr, nullptr};
+  }
+
+  static void Free(AsnType* type, void* value, int contentsOnly) {
+    if (value) delete Of(value);
+    SEQUENCE_free(type, value, contentsOnly);
+  }
+
+  static void Install() {
+    AsnType& type = AsnTraits<SignedPart>::kType;
+    type.ber_decoder = Decode;
+    type.der_encoder = Encode;
+    type.free_struct = Free;
+  }
+};
+
 // The modules have no recursive types, so this ends.
 void Prepare(AsnType& type) {
   // The descriptor of an alias copies its base type's operations at its first use, without a lock.
@@ -62,6 +104,10 @@ void Prepare(AsnType& type) {
 // Runs before any static initialiser of ours.
 [[gnu::constructor(101)]] void PrepareDescriptors() {
   for (AsnType* type : {ASN_ALL_TYPES}) Prepare(*type);
+  KeptEncoding<TBSCertificate>::Install();
+  KeptEncoding<TbsCertList>::Install();
+  // Some signers do not sort what they sign.
+  asn_DEF_SignedAttributes.der_encoder = SEQUENCE_OF_encode_der;
 }
 
 }  // namespace

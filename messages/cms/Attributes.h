@@ -54,7 +54,7 @@ AsnObject<T> DecodeAttribute(const List* attrs, std::string_view type, Error fai
 
 /// Appends an attribute with one encoded value, making the list when it is absent.
 template <class List>
-Attribute& AppendAttribute(List*& attrs, std::string_view type, ByteView value) {
+Attribute& AddAttrToAttrSet(List*& attrs, std::string_view type, ByteView value) {
   Attribute& attribute = AppendNew(Ensure(attrs));
   SetOid(attribute.attrType, type);
   SetBytes(AppendNew(attribute.attrValues), value);

@@ -1,6 +1,8 @@
 #include "messages/cms/SignerCheck.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/Oids.h"
 #include "crypto/facade/SignedBytes.h"
@@ -13,6 +15,16 @@ bool HasMessageDigest(const SignerInfo& signer, ByteView digest) {
                    ber::WriteElement(ber::kOctetString, digest));
 }
 
+Bytes InDerOrder(ByteView set) {
+  std::vector<ByteView> elements;
+  for (const ber::Element& element : ber::Children(set)) elements.push_back(element.encoding);
+  return ber::WriteSetOf(ber::kSet, std::move(elements));
+}
+
+bool AgreesWith(const SignerInfo& signer, std::string_view type) {
+  return !FindAttribute(signer.signedAttrs, oid::kContentType) || SignsContentType(signer, type);
+}
+
 bool HasHash(const ParsedCert& cert, std::string_view hashOid, const Hash_t& expected) {
   const auto hash = Common::CalculateHash(hashOid, cert.Der());
   if (!hash) RecordError(Error::HashFailed);
@@ -21,8 +33,8 @@ bool HasHash(const ParsedCert& cert, std::string_view hashOid, const Hash_t& exp
 
 }  // namespace
 
-CertPtr FindSignerCert(const SignedData& message, const SignerInfo& signer) {
-  const CertPtr carried = Common::GetSignerCertSignData(message, signer);
+CertPtr FindSignerCert(MessageCerts& message, const SignerInfo& signer) {
+  const CertPtr carried = message.FindFor(signer);
   return carried ? carried : Common::GetSignerCertFromStore(signer.sid);
 }
 
@@ -31,13 +43,17 @@ bool CheckSignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView 
   const std::string signatureOid = OidText(signer.signatureAlgorithm.algorithm);
   Require(!digestOid.empty() && !signatureOid.empty());
 
-  Bytes signedDigest = ToBytes(contentDigest);
-  if (signer.signedAttrs) {
-    if (!HasMessageDigest(signer, contentDigest)) return false;
-    signedDigest = HashOrFail(digestOid, EncodeOrFail(*signer.signedAttrs));
-  }
-  return Common::Verify(cert.PublicKey(), {digestOid, signedDigest},
-                        {signatureOid, BytesOf(signer.signature)});
+  const auto signs = [&](ByteView digest) {
+    return Common::Verify(cert.PublicKey(), {digestOid, digest}, {signatureOid, BytesOf(signer.signature)});
+  };
+  if (!signer.signedAttrs) return signs(contentDigest);
+  if (!HasMessageDigest(signer, contentDigest)) return false;
+
+  // RFC 5652 5.4 has the attributes signed in DER's order; some signers keep the order of the message.
+  const Bytes asReceived = EncodeOrFail(*signer.signedAttrs);
+  if (signs(HashOrFail(digestOid, asReceived))) return true;
+  const Bytes sorted = InDerOrder(asReceived);
+  return sorted != asReceived && signs(HashOrFail(digestOid, sorted));
 }
 
 bool VerifySignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView contentDigest) {
@@ -48,9 +64,20 @@ bool VerifySignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView
   }
 }
 
-bool SignsContentType(const SignerInfo& signer, const OBJECT_IDENTIFIER_t& type) {
+bool SignsContentType(const SignerInfo& signer, std::string_view type) {
   return SameBytes(OnlyValue(signer.signedAttrs, oid::kContentType),
-                   ber::WriteElement(ber::kOid, BytesOf(type)));
+                   ber::WriteElement(ber::kOid, OidContent(type)));
+}
+
+ContentTypeCheck::ContentTypeCheck(const SignedData& message)
+    : type_(OidText(message.encapContentInfo.eContentType)),
+      someSignerAgrees_(std::ranges::any_of(Items(message.signerInfos), [this](const SignerInfo& signer) {
+        return AgreesWith(signer, type_);
+      })) {}
+
+bool ContentTypeCheck::Admits(const SignerInfo& signer) const {
+  return type_ == oid::kData || AgreesWith(signer, type_) ||
+         (someSignerAgrees_ && SignsContentType(signer, oid::kData));
 }
 
 bool CheckSignerCertByCertRefs(const ParsedCert& cert, const SigningCertificateV2* v2,

@@ -2,10 +2,14 @@
 // be trusted.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "certdata/ParsedCert.h"
+#include "validation/path/MessageCerts.h"
 
 /// The certificate that `signer` names, from the message or else from the store; or null.
-CertPtr FindSignerCert(const SignedData& message, const SignerInfo& signer);
+CertPtr FindSignerCert(MessageCerts& message, const SignerInfo& signer);
 
 /// Whether the key of `cert` signed content with this digest, made with the signer's digestAlgorithm
 /// (RFC 5652 5.6). Signed attributes must hold exactly one messageDigest value, equal to `contentDigest`.
@@ -16,7 +20,24 @@ bool CheckSignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView 
 bool VerifySignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView contentDigest);
 
 /// Whether the signed attributes hold exactly one contentType value, and it is `type`.
-bool SignsContentType(const SignerInfo& signer, const OBJECT_IDENTIFIER_t& type);
+bool SignsContentType(const SignerInfo& signer, std::string_view type);
+
+/// RFC 5652 11.1: eContentType itself is not signed, so it must repeat a signer's contentType attribute. Two
+/// mismatches are let through, both with id-data, which claims nothing about the content:
+/// - a message of that type, as stored messages were re-framed with it whatever their own;
+/// - a signer of that type beside one who agrees with the message, as SignHash cannot know the type.
+///
+/// Anyone can add a signer, so whoever acts on the type asks SignsContentType instead.
+class ContentTypeCheck {
+ public:
+  explicit ContentTypeCheck(const SignedData& message);
+
+  bool Admits(const SignerInfo& signer) const;
+
+ private:
+  std::string type_;
+  bool someSignerAgrees_;
+};
 
 /// Whether the first identifier of the ESS signing-certificate attribute has the hash of `cert`. `v2` decides
 /// unless it is null or names SHA-1; then `v1` does. Records Error::HashFailed when that is the reason.

@@ -38,11 +38,15 @@ void DecryptClass::CryptMessageUpdate(ByteView data, bool last) {
 }
 
 void DecryptClass::DecryptSlice(ByteView slice, bool last) {
-  Require(reader_.Feed(slice), Error::DecodeFailed);
+  decodeEnvelopedContent(slice);
   if (!IsKeyMissing()) Require(Common::DecryptUpdate(envelope_, slice, last));
   Require(!last || reader_.IsComplete());
   // With the cipher known, the back end can also refuse a key that does not fit it.
   if (reader_.ContentEncryption()) SearchKeyOnce();
+}
+
+void DecryptClass::decodeEnvelopedContent(ByteView slice) {
+  Require(reader_.Feed(slice), Error::DecodeFailed);
 }
 
 void DecryptClass::SearchKeyOnce() {

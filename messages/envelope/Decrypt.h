@@ -34,6 +34,7 @@ class DecryptClass {
 
  private:
   void DecryptSlice(ByteView slice, bool last);
+  void decodeEnvelopedContent(ByteView slice);
   void SearchKeyOnce();
   bool IsKeyMissing() const { return searched_ && !chosenIndex_; }
 

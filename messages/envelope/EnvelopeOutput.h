@@ -1,10 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "base/Bytes.h"
-#include "runtime/files/Zorv_file.h"
+#include "messages/cms/StreamOutput.h"
 
 /// Where an encryption or a decryption puts its result: into a file, or into memory until it is handed out.
 /// A file is deleted with this object unless it has been finished. Failures raise.
@@ -19,7 +18,7 @@ class EnvelopeOutput {
 
   /// Creates or empties the file. With a null path the output stays in memory.
   void Open(const wchar_t* path);
-  bool IsToFile() const { return file_.isOpen(); }
+  bool IsToFile() const { return file_.IsOpen(); }
 
   /// What the back end appends to.
   Bytes& Buffer() { return buffer_; }
@@ -36,13 +35,12 @@ class EnvelopeOutput {
   /// Drops the bytes in memory and an unfinished file.
   void Reset();
   /// Deletes the file, finished or not. A device or a pipe stays.
-  void DeleteFile();
+  void DeleteFile() { file_.Delete(); }
 
  private:
   void Flush();
 
   Bytes buffer_;
-  Zorv_file file_;
-  std::wstring path_;
+  GrowingFile file_;
   bool finished_ = false;
 };

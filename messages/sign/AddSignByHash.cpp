@@ -73,6 +73,7 @@ void AddSignByHash::AddNewSignValue(ByteView signerCms) {
   const auto carrier = DecodeSignedMessage(signerCms);
   SignerInfos& offered = carrier->signedData.value.signerInfos;
   Require(!Items(offered).empty() && SignsContentHash(Items(offered).front()));
+  Require(ContentTypeCheck(data).Admits(Items(offered).front()));
 
   FindExisitingDigestOid(data, hashOid_);
   if (!HasCertificate(data, *signerCertificate_)) AddCertificate(data, *signerCertificate_);

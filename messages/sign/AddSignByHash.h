@@ -20,7 +20,8 @@ class AddSignByHash {
   [[nodiscard]] bool SeparateDataAndSing(ByteView certDer);
   const Bytes& GetHashResult() const { return contentHash_; }
 
-  /// Adds the first signer of `signerCms`. Raises unless it is that certificate's signature over that hash.
+  /// Adds the first signer of `signerCms`. Raises unless it is that certificate's signature over that hash,
+  /// and would be valid under the message's content type.
   void AddNewSignValue(ByteView signerCms);
   /// Writes the message, attached if it came so. Raises on failure.
   void ConvertContext(const wchar_t* outputFileName) const;

@@ -81,7 +81,7 @@ Bytes CreateEDS::CoordinateSignature(uint32_t index, bool fullAdvanced, const wc
     signer = TakeItem(carrier->signedData.value.signerInfos, 0);
   }
 
-  AppendAttribute(parent.unsignedAttrs, oid::kCounterSignature, EncodeOrFail(*signer));
+  AddAttrToAttrSet(parent.unsignedAttrs, oid::kCounterSignature, EncodeOrFail(*signer));
   AddSignerCertificate(data);
   return EncodeOrFail(*message_);
 }

@@ -103,9 +103,10 @@ AsnObject<SignerInfo> CreateEDS::FormateSignerInfo(ByteView digest) const {
   CopyInto(id.issuer, signerCertificate_->Fields().issuer);
   SetBytes(id.serialNumber, signerCertificate_->Serial());
   Require(Common::SetAlgorithmIdentifier(signer->digestAlgorithm, HashOid()));
-  FormateSignAttrs(signer->signedAttrs, signerInfoParam_, digest, *signerCertificate_, *signParam_);
+  const Bytes attrs = FormateSignAttrs(signerInfoParam_, digest, *signerCertificate_, *signParam_);
+  MoveInto(signer->signedAttrs, DecodeOrFail<SignedAttributes>(attrs));
 
-  const auto signature = SignBytes(*signParam_, EncodeOrFail(*signer->signedAttrs));
+  const auto signature = SignBytes(*signParam_, attrs);
   Require(signature);
   // RFC 4490 3.2, RFC 3370 3.2: the key's algorithm stands for the signature's.
   Require(Common::SetAlgorithmIdentifier(signer->signatureAlgorithm, signParam_->algsInfo.signKeyAlgOid));

@@ -38,7 +38,7 @@ bool MsgConvertContext::InitConvertParam(std::string_view hashOid, bool detached
 
 bool MsgConvertContext::InitConvertParam(ByteView signature) {
   return GuardStep(__func__, Error::None, [&] {
-    signedContent_ = DecodeSignedMessage(signature);
+    signedContent_ = ReadSignedMessage(signature).Copy();
     const SignedData& data = signedContent_->signedData.value;
     const Bytes version = EncodeOrFail(data.version, asn_DEF_CMSVersion);
     const Bytes digestAlgorithms = EncodeOrFail(data.digestAlgorithms);
@@ -61,21 +61,18 @@ bool MsgConvertContext::FinishConvert() {
 }
 
 bool MsgConvertContext::FinishConvert(const SignedContent& message) {
-  const SignedData& data = message.signedData.value;
-  return stage_ == Stage::Signers && GuardStep(__func__, Error::None, [&] {
-           return Emit(
-               {EncodeOptionalSet(ber::Context(0), data.certificates),
-                EncodeOptionalSet(ber::Context(1), data.crls), EncodeOrFail(data.signerInfos), kThreeEnds},
-               Stage::Nothing);
-         });
-}
-
-void MsgConvertContext::RemoveOutputFile() {
-  if (outputFile_.isOpen()) Zorv_file::remove(outputFileName_->c_str());
+  if (stage_ != Stage::Signers) return false;
+  return GuardStep(__func__, Error::None, [&] {
+    const SignedData& data = message.signedData.value;
+    const Bytes certificates = EncodeOptionalSet(ber::Context(0), data.certificates);
+    const Bytes crls = EncodeOptionalSet(ber::Context(1), data.crls);
+    return Emit({certificates, crls, EncodeOrFail(data.signerInfos), kThreeEnds}, Stage::Nothing) &&
+           outputFile_.Close();
+  });
 }
 
 bool MsgConvertContext::OpenOutput() {
-  return stage_ == Stage::Header && (!outputFileName_ || outputFile_.open(outputFileName_->c_str(), "wb"));
+  return stage_ == Stage::Header && (!outputFileName_ || outputFile_.Open(outputFileName_->c_str()));
 }
 
 bool MsgConvertContext::Emit(std::initializer_list<ByteView> parts, Stage next) {
@@ -87,7 +84,7 @@ bool MsgConvertContext::Emit(std::initializer_list<ByteView> parts, Stage next) 
 }
 
 bool MsgConvertContext::Write(ByteView bytes) {
-  if (outputFileName_) return outputFile_.write(bytes);
+  if (outputFileName_) return outputFile_.Write(bytes);
   if (output_) return output_->Write(bytes);
   Append(memoryResult_, bytes);
   return true;

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "asn1/AsnObject.h"
+#include "messages/cms/StreamOutput.h"
 #include "runtime/files/OutputFile.h"
-#include "runtime/files/Zorv_file.h"
 
 /// Writes a SignedData as a stream: a header with indefinite lengths, one OCTET STRING segment for each chunk
 /// of content, then the certificates, CRLs and signers. No content is held back.
@@ -39,7 +39,7 @@ class MsgConvertContext {
   void CrearDataResult() { memoryResult_.clear(); }
 
   /// Deletes the output file, if there is one.
-  void RemoveOutputFile();
+  void RemoveOutputFile() { outputFile_.Delete(); }
 
  private:
   /// What the message needs next.
@@ -52,7 +52,7 @@ class MsgConvertContext {
   Stage stage_ = Stage::Header;
   AsnObject<SignedContent> signedContent_;
   std::optional<std::wstring> outputFileName_;
-  Zorv_file outputFile_;
+  GrowingFile outputFile_;
   OutputFile* output_ = nullptr;
   Bytes memoryResult_;
 };

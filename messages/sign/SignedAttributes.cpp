@@ -53,19 +53,23 @@ Bytes CreateSignTime() {
 
 }  // namespace
 
-void FormateSignAttrs(SignedAttributes*& attrs, const SignerInfoParam& param, ByteView contentDigest,
-                      const ParsedCert& cert, const CommonSignParam& key) {
-  AppendAttribute(attrs, oid::kContentType, CreateContentTypeAttr(param.eContentType));
-  AppendAttribute(attrs, oid::kMessageDigest, CreateMessageDigestAttr(contentDigest));
+Bytes FormateSignAttrs(const SignerInfoParam& param, ByteView contentDigest, const ParsedCert& cert,
+                       const CommonSignParam& key) {
+  // Unlike SignedAttributes, this type is sorted as it is encoded.
+  const auto set = AsnObject<Attributes>::Create();
+  Attributes* attrs = set.get();
+  AddAttrToAttrSet(attrs, oid::kContentType, CreateContentTypeAttr(param.eContentType));
+  AddAttrToAttrSet(attrs, oid::kMessageDigest, CreateMessageDigestAttr(contentDigest));
 
   const std::string& hashOid = key.algsInfo.hashAlgOid;
   const Bytes certHash = HashOrFail(hashOid, cert.Der(), key.Provider());
   if (hashOid == oid::kSha1) {
-    AppendAttribute(attrs, oid::kSigningCertificate, CreateCertRefV1(certHash));
+    AddAttrToAttrSet(attrs, oid::kSigningCertificate, CreateCertRefV1(certHash));
   } else {
-    AppendAttribute(attrs, oid::kSigningCertificateV2, CreateCertRefV2(cert, hashOid, certHash));
+    AddAttrToAttrSet(attrs, oid::kSigningCertificateV2, CreateCertRefV2(cert, hashOid, certHash));
   }
 
-  if (!param.comment.empty()) AppendAttribute(attrs, oid::kComment, CreateSignComment(param.comment));
-  if (param.addSigningTime) AppendAttribute(attrs, oid::kSigningTime, CreateSignTime());
+  if (!param.comment.empty()) AddAttrToAttrSet(attrs, oid::kComment, CreateSignComment(param.comment));
+  if (param.addSigningTime) AddAttrToAttrSet(attrs, oid::kSigningTime, CreateSignTime());
+  return EncodeOrFail(*set);
 }

@@ -15,6 +15,6 @@ struct SignerInfoParam {
   bool includeSignerCert = true;
 };
 
-/// Fills the `signedAttrs` member of a new signer, whose key hashes the certificate. Raises on failure.
-void FormateSignAttrs(SignedAttributes*& attrs, const SignerInfoParam& param, ByteView contentDigest,
-                      const ParsedCert& cert, const CommonSignParam& key);
+/// The DER of the signed attributes of a new signer, whose key hashes the certificate. Raises on failure.
+Bytes FormateSignAttrs(const SignerInfoParam& param, ByteView contentDigest, const ParsedCert& cert,
+                       const CommonSignParam& key);

@@ -9,6 +9,6 @@ using SigningSlot = ThreadSlot<CreateEDS, tlsCreateEDSClassIndex>;
 
 /// Hands out what `writer` has collected in memory, if anything.
 inline void HandOutDataResult(MsgConvertContext& writer, uint8_t*& out, uint32_t& outLen) {
-  if (!writer.GetDataResult().empty()) HandOut(writer.GetDataResult(), out, outLen);
+  HandOutIfAny(writer.GetDataResult(), out, outLen);
   writer.CrearDataResult();
 }

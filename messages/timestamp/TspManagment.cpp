@@ -135,7 +135,7 @@ bool TspManagment::IsSignedByTsa() const {
   const EncapsulatedContentInfo& content = signedData_->encapContentInfo;
   const SignerInfo& signer = *GetSignerInfo();
   // RFC 3161 2.4.2. Otherwise any document that the authority has signed could pose as a TSTInfo.
-  if (!IsOid(content.eContentType, oid::kTstInfo) || !SignsContentType(signer, content.eContentType)) {
+  if (!IsOid(content.eContentType, oid::kTstInfo) || !SignsContentType(signer, oid::kTstInfo)) {
     return false;
   }
   const Bytes digest =

@@ -54,7 +54,7 @@ AdvancedAttribStruct AdvancedAttribStruct::Of(const SignerInfo& signer) {
   return attrs;
 }
 
-bool AdvancedAttribStruct::IsAdvanced() const {
+bool AdvancedAttribStruct::DetectIsAdvanced() const {
   return attrSignatureTimeStamp && attrEscTimeStamp && attrCertificateRefs && attrRevocationRefs &&
          attrCertificateValues && (attrRevocationValues || attrRevocationValuesXades) &&
          (attrSigningCertificateV2 || attrSigningCertificate);

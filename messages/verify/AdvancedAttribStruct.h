@@ -29,7 +29,7 @@ struct AdvancedAttribStruct {
   static AdvancedAttribStruct Of(const SignerInfo& signer);
 
   /// Whether all that CAdES-X Long Type 1 needs is present.
-  bool IsAdvanced() const;
+  bool DetectIsAdvanced() const;
 
   /// The last filled slot plus one.
   size_t StampSlotCount() const;

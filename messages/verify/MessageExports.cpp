@@ -114,7 +114,7 @@ int AddAttrToSign(const uint8_t* message, uint32_t length, uint32_t signerIndex,
     Require(!type.empty(), Error::BadObjectIdentifier);
 
     if (replaceExisting) RemoveAttributes(signer->unsignedAttrs, type);
-    AppendAttribute(signer->unsignedAttrs, type, {value, valueLength});
+    AddAttrToAttrSet(signer->unsignedAttrs, type, {value, valueLength});
     HandOut(EncodeOrFail(*decoded, Error::AddAttributeFailed), *result, *resultLength);
   });
 }

@@ -23,7 +23,7 @@ class OperationResult {
 
   const SignerData& Signer() const { return signer_; }
   bool SignatureValid() const { return signatureValid_; }
-  bool IsAdvanced() const { return signer_.attrs.IsAdvanced(); }
+  bool IsAdvanced() const { return signer_.attrs.DetectIsAdvanced(); }
 
   /// Computes the certificate verdict anew: from its own proofs for an advanced signature, otherwise online.
   /// The reasons of a negative verdict go to the error record.
@@ -50,6 +50,8 @@ class OperationResult {
   void SetSignInfo(SignInfo& info) const;
   /// Null without a time stamp.
   RecordPtr<SignTspInfo> GetSignTspInfo() const;
+  /// What GetEvidence holds for `cert`.
+  RecordPtr<CertProofInfo> GetCertProofInfo(const ParsedCert& cert) const;
   /// The chain of the last verdict; without one it is built now, with the CRL check.
   RecordPtr<CertificateChain> GetCertChain();
   /// When the signature can no longer be verified; 0 when that is not known.

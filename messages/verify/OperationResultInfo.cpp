@@ -69,6 +69,12 @@ RecordPtr<SignTspInfo> OperationResult::GetSignTspInfo() const {
   return info;
 }
 
+RecordPtr<CertProofInfo> OperationResult::GetCertProofInfo(const ParsedCert& cert) const {
+  auto info = NewCertProofInfo(cert);
+  GetEvidence().DescribeProofs(cert, *info);
+  return info;
+}
+
 RecordPtr<CertificateChain> OperationResult::GetCertChain() {
   // An empty chain must not read as a valid one.
   if (!signer_.certificate)

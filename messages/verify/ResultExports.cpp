@@ -92,9 +92,7 @@ int GetCertProofInfo(const uint8_t* cert, uint32_t certLength, uint32_t n, CertP
     Require(cert && info, Error::BadArgument);
     const OperationResult& result = CurrentVerifier().GetResult(n);
     const CertPtr parsed = ParsedCert::ParseOrFail({cert, certLength}, Error::BadCertificateData);
-    auto proofs = NewCertProofInfo(*parsed);
-    result.GetEvidence().DescribeProofs(*parsed, *proofs);
-    *info = proofs.release();
+    *info = result.GetCertProofInfo(*parsed).release();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "messages/verify/SignerData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Oids.h"
 #include "messages/cms/Attributes.h"
@@ -35,9 +36,14 @@ FILETIME GetSigningTime(const Attribute& attribute) {
 
 }  // namespace
 
-void SignerData::GetSignAttr(const SignerInfo& signer) {
+void SignerData::GenerateResult(const SignerInfo& signer, CertPtr signerCert) {
+  certificate = std::move(signerCert);
   signatureValue = ToBytes(BytesOf(signer.signature));
   Require(!signatureValue.empty());
+  GetSignAttr(signer);
+}
+
+void SignerData::GetSignAttr(const SignerInfo& signer) {
   for (const Attribute& attribute : Items(signer.signedAttrs)) {
     if (IsOid(attribute.attrType, oid::kSigningTime)) signingTime = GetSigningTime(attribute);
     if (IsOid(attribute.attrType, oid::kComment)) comment = GetComment(attribute);

@@ -40,7 +40,10 @@ struct SignerData {
   SourceFiles files;
   std::optional<XadesInputs> xades;
 
-  /// Fills signatureValue, attrs, signingTime and comment. Raises for an empty signature value, and when an
+  /// Fills the members from `certificate` to `comment`. Raises for an empty signature value, and when an
   /// attribute does not decode.
+  void GenerateResult(const SignerInfo& signer, CertPtr signerCert);
+
+ private:
   void GetSignAttr(const SignerInfo& signer);
 };

@@ -5,26 +5,39 @@
 #include "base/Oids.h"
 #include "messages/cms/Attributes.h"
 #include "messages/cms/SignerCheck.h"
+#include "messages/verify/ContentDigests.h"
 
 namespace {
 
 constexpr size_t kMaxCounterSignatureDepth = 32;
 
+/// What the counter-signers of one SignerInfo sign, hashed once with each algorithm.
+class CounterSignedValue {
+ public:
+  explicit CounterSignedValue(const SignerInfo& parent) : value_(BytesOf(parent.signature)) {}
+
+  const Bytes& Digest(const std::string& hashOid) {
+    if (!digests_.contains(hashOid)) {
+      auto digest = Common::CalculateHash(hashOid, value_);
+      Require(digest);
+      digests_.emplace(hashOid, std::move(*digest));
+    }
+    return digests_.at(hashOid);
+  }
+
+ private:
+  ByteView value_;
+  DigestValues digests_;
+};
+
 /// A SignerInfo and its place in the message.
 struct Position {
   const SignerInfo& signer;
   uint32_t index;
-  /// The SignerInfo that it counter-signs; null at the top level.
-  const SignerInfo* parent = nullptr;
+  /// Null at the top level.
+  CounterSignedValue* parent = nullptr;
   size_t depth = 0;
 };
-
-/// RFC 5652 11.1: eContentType itself is not signed, so it must repeat the attribute. id-data is let through:
-/// it claims nothing about the content, and stored messages were re-framed with it whatever their type.
-bool IsRelabelled(const SignerInfo& signer, const OBJECT_IDENTIFIER_t& eContentType) {
-  return !IsOid(eContentType, oid::kData) && FindAttribute(signer.signedAttrs, oid::kContentType) &&
-         !SignsContentType(signer, eContentType);
-}
 
 bool IsSignedByIssuer(const SignerData& signer) {
   const CertPtr issuer = Common::GetIssuerForCert(
@@ -32,17 +45,16 @@ bool IsSignedByIssuer(const SignerData& signer) {
   return issuer && Common::checkCertSignature(*signer.certificate, *issuer);
 }
 
-bool VerifyCounterSignature(const ParsedCert& cert, const SignerInfo& signer, const SignerInfo& parent) {
-  const auto digest =
-      Common::CalculateHash(OidText(signer.digestAlgorithm.algorithm), BytesOf(parent.signature));
-  Require(digest);
-  return CheckSignerInfo(cert, signer, *digest);
+bool VerifyCounterSignature(const ParsedCert& cert, const SignerInfo& signer, CounterSignedValue& parent) {
+  return CheckSignerInfo(cert, signer, parent.Digest(OidText(signer.digestAlgorithm.algorithm)));
 }
 
 struct SignerWalk {
   const std::shared_ptr<const SignedMessage>& message;
   const DigestLookup& contentDigest;
   const SourceFiles& files;
+  ContentTypeCheck contentType{message->Data()};
+  MessageCerts carried{message->Data()};
   std::vector<OperationResult> results = {};
 
   void CreateVerifyResult(const Position& at) {
@@ -55,28 +67,27 @@ struct SignerWalk {
     results.emplace_back(std::move(signer), signatureValid, certSignatureOk);
   }
 
-  SignerData Describe(const Position& at) const {
+  SignerData Describe(const Position& at) {
     SignerData signer;
     signer.message = message;
     signer.index = at.index;
     signer.isCounterSign = at.parent != nullptr;
     signer.files = files;
-    signer.GetSignAttr(at.signer);
-    signer.certificate = FindSignerCert(message->Data(), at.signer);
+    signer.GenerateResult(at.signer, FindSignerCert(carried, at.signer));
     return signer;
   }
 
   bool VerifyEdsSignatureByCert(const ParsedCert& cert, const SignerInfo& signer) const {
     const Bytes* digest = contentDigest(OidText(signer.digestAlgorithm.algorithm));
-    return digest && !IsRelabelled(signer, message->Data().encapContentInfo.eContentType) &&
-           VerifySignerInfo(cert, signer, *digest);
+    return digest && contentType.Admits(signer) && VerifySignerInfo(cert, signer, *digest);
   }
 
   void CheckSignForCounterSign(const Position& at) {
+    CounterSignedValue value(at.signer);
     for (const Attribute* attribute : FindAttributes(at.signer.unsignedAttrs, oid::kCounterSignature)) {
       Require(at.depth < kMaxCounterSignatureDepth);
       const auto counterSigner = DecodeFirstValue<SignerInfo>(*attribute);
-      CreateVerifyResult({*counterSigner, at.index, &at.signer, at.depth + 1});
+      CreateVerifyResult({*counterSigner, at.index, &value, at.depth + 1});
     }
   }
 };

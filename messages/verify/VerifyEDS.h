@@ -39,8 +39,7 @@ class VerifyEDS {
   Bytes TakeContent() { return std::exchange(extractedContent_, {}); }
   void cancelOperation();
 
-  // ---- Ending: these fail, with Error::DecodeFailed, unless the message was complete; no chunk may follow
-  // ----
+  // ---- Ending: these fail with Error::DecodeFailed for an incomplete message; no chunk may follow ----
 
   /// Makes a result for each signer and counter-signer. True says only that this could be done.
   [[nodiscard]] bool VerifySignature();
@@ -51,6 +50,8 @@ class VerifyEDS {
   Bytes GetParamForAddCoordSign();
   /// The message without its content. Raises. Chunks of detached content may still follow.
   const SignedMessage& Message() const;
+  /// Its DER.
+  Bytes GetSignedEncode() const { return EncodeOrFail(*Message().Copy()); }
 
   // ---- Results ----
 

@@ -1,4 +1,5 @@
 // Starting, feeding and ending a verification.
+#include "messages/cms/StreamOutput.h"
 #include "messages/verify/VerifierSlot.h"
 #include "runtime/ExportGuard.h"
 #include "zorv/verification.h"
@@ -28,7 +29,7 @@ uint32_t CountResults(VerifyEDS& verifier) {
 /// False when no content is waiting.
 bool HandOutContent(uint8_t*& data, uint32_t& length) {
   const Bytes content = CurrentVerifier().TakeContent();
-  if (!content.empty()) HandOut(content, data, length);
+  HandOutIfAny(content, data, length);
   return !content.empty();
 }
 

@@ -5,34 +5,11 @@
 
 namespace {
 
-constexpr uint8_t kSequenceTag = 0x30;
-constexpr uint8_t kSetTag = 0x31;
-
 auto HasType(const std::string& type) {
   return [id = DerNode::Oid(type)](const DerNode& attribute) { return attribute.children.at(0) == id; };
 }
 
 }  // namespace
-
-DerNode Sequence(std::vector<DerNode> children) {
-  return DerNode::Constructed(kSequenceTag, std::move(children));
-}
-
-DerNode Set(std::vector<DerNode> children) {
-  return DerNode::Constructed(kSetTag, std::move(children));
-}
-
-DerNode AttributeNode(const std::string& type, DerNode value) {
-  return Sequence({DerNode::Oid(type), Set({std::move(value)})});
-}
-
-void SortChildren(DerNode& set) {
-  std::ranges::sort(set.children, {}, &DerNode::Encode);
-}
-
-DerNode& SignerOf(DerNode& message) {
-  return message.At({1, 0, -1, 0});
-}
 
 DerNode& AttributeOf(DerNode& signer, const std::string& type) {
   std::vector<DerNode>& attributes = signer.Child(kTag1).children;

@@ -3,21 +3,11 @@
 
 #include <optional>
 
-#include "base/Oids.h"
-#include "tests/support/DerEditor.h"
+#include "tests/support/SignedNodes.h"
 
-inline constexpr uint8_t kOctetsTag = 0x04;
 inline constexpr uint8_t kTag0 = 0xA0;
 inline constexpr uint8_t kTag1 = 0xA1;
 
-DerNode Sequence(std::vector<DerNode> children);
-DerNode Set(std::vector<DerNode> children);
-DerNode AttributeNode(const std::string& type, DerNode value);
-/// Into the order of a SET OF in DER.
-void SortChildren(DerNode& set);
-
-/// The first SignerInfo of a message or a token.
-DerNode& SignerOf(DerNode& message);
 /// An unsigned attribute of the signer itself, not of a token inside it; the first of its type.
 DerNode& AttributeOf(DerNode& signer, const std::string& type);
 inline DerNode& ValueOf(DerNode& signer, const std::string& type) {

@@ -23,13 +23,11 @@ class CertificateVerdict : public VerifyingFixture {
     return proofs;
   }
 
-  static DerNode CertificateValues(const TestCert& cert) {
-    return DerNode::Constructed(kSequence, {DerNode::Parse(cert.der)});
-  }
+  static DerNode CertificateValues(const TestCert& cert) { return Sequence({DerNode::Parse(cert.der)}); }
 
   static DerNode CrlValues(const Bytes& crl) {
-    const DerNode list = DerNode::Constructed(kSequence, {DerNode::Parse(crl)});
-    return DerNode::Constructed(kSequence, {DerNode::Constructed(0xA0, {list})});
+    const DerNode list = Sequence({DerNode::Parse(crl)});
+    return Sequence({DerNode::Constructed(0xA0, {list})});
   }
 
   /// A new signer under `issuer` whose status `ocsp` tells.

@@ -69,10 +69,10 @@ TEST_P(CoSigningForPeer, CounterSignaturesCoverTheParentsSignatureValue) {
   EXPECT_TRUE(Refused(CryptMessageUpdate(nullptr, 0, true), {3000}));
   EXPECT_TRUE(PeerAcceptsDetached(message, content));
   ExpectPeerFieldsKept(message);
-  EXPECT_EQ(SignedDataNode(message).Child(0xA0).children.size(), 2u);
+  EXPECT_EQ(SignedDataNode(message).Child(kCertificates).children.size(), 2u);
 
   // OpenSSL passes over counter-signers, so each is shown to it as the signer of that value.
-  DerNode attributes = SignersNode(message)[0].Child(0xA1);
+  DerNode attributes = SignersNode(message)[0].Child(kUnsignedAttrs);
   ASSERT_EQ(attributes.children.size(), 2u);
   DerNode carrier = DerNode::Parse(Sign(signer, content, 0));
   for (DerNode& attribute : attributes.children) {
@@ -92,6 +92,19 @@ TEST_F(CoSigning, OneCallNeedsItsFlagAndTheContent) {
   EXPECT_TRUE(
       Refused(added.CoSignInOneCall(ByteView(attached).first(attached.size() - 1), signer), {4000, 14001}));
   EXPECT_EQ(added.out.data, nullptr);
+}
+
+TEST_F(CoSigning, ASignerThatCannotBeToldFromTheOthersHasNoIndex) {
+  Added added;
+  DerNode withoutSigners = DerNode::Parse(Sign(signer, content));
+  DataOf(withoutSigners)[-1].children.clear();
+  EXPECT_TRUE(Refused(added.CoSignInOneCall(withoutSigners.Encode(), signer), {4000, 4003}));
+
+  // Without a time, RSA makes the same signature again.
+  const Signer rsa(root, {.key = KeyKind::Rsa});
+  const Bytes message = Sign(rsa, content, ZORV_SIGN_IN_MEMORY | ZORV_SIGN_NO_SIGNING_TIME);
+  EXPECT_TRUE(Refused(added.CoSignInOneCall(message, rsa, ZORV_SIGN_CO_SIGN | ZORV_SIGN_NO_SIGNING_TIME),
+                      {4000, 4003}));
 }
 
 TEST_F(CoSigning, RefusalsEndTheOperation) {

@@ -4,7 +4,7 @@
 namespace {
 
 using Forgeries = VerifyingEachKey;
-INSTANTIATE_ON_GOST_AND_RSA(Forgeries);
+INSTANTIATE_WITH_BOTH_KEYS(Forgeries);
 
 const Bytes kForged = ToBytes(AsBytes("Pay the bearer a million"));
 
@@ -15,7 +15,7 @@ TEST_P(Forgeries, TamperedMessagesAreNeverValid) {
     return SignerOf(m).WithOid(oid::kMessageDigest)[1];
   };
   const auto attributes = [](DerNode& m) -> DerNode& { return SignerOf(m).Child(kSignedAttrs); };
-  const DerNode forgedDigest = DerNode::Primitive(kOctetString, digestOf(kForged));
+  const DerNode forgedDigest = DerNode::Primitive(kOctetsTag, digestOf(kForged));
 
   const std::pair<const char*, std::function<void(DerNode&)>> tamperings[] = {
       {"content", [](DerNode& m) { ContentOf(m).content[7] ^= 1; }},
@@ -23,7 +23,7 @@ TEST_P(Forgeries, TamperedMessagesAreNeverValid) {
       {"content under another tag", [](DerNode& m) { ContentOf(m).tag = 0x0C; }},
       {"second content",
        [](DerNode& m) {
-         DataOf(m).At({2, 1}).Insert(1, DerNode::Primitive(kOctetString, kForged));
+         DataOf(m).At({2, 1}).Insert(1, DerNode::Primitive(kOctetsTag, kForged));
        }},
       {"decoy content",
        [](DerNode& m) {
@@ -69,6 +69,11 @@ TEST_P(Forgeries, TamperedMessagesAreNeverValid) {
       {"outer content type", [](DerNode& m) { m[0] = DerNode::Oid(oid::kEnvelopedData); }},
       {"data relabelled as a time stamp",
        [](DerNode& m) {
+         DataOf(m).At({2, 0}) = DerNode::Oid(oid::kTstInfo);
+       }},
+      {"two signers' data relabelled",
+       [](DerNode& m) {
+         DataOf(m)[-1].Insert(0, SignerOf(m));
          DataOf(m).At({2, 0}) = DerNode::Oid(oid::kTstInfo);
        }},
       {"digest algorithm not listed",
@@ -123,6 +128,32 @@ TEST_P(Forgeries, NoTruncatedMessageIsExamined) {
           << form << " cut at " << size;
     }
   }
+}
+
+using Mismatches = VerifyingFixture;
+
+// Unlike RSA's padding, a GOST signature does not name its hash, so any digest of that size would fit.
+TEST_F(Mismatches, AGostKeyVouchesOnlyForAGostDigest) {
+  DerNode message = Attached("-nodetach -noattr");
+  const auto validWith = [&](const char* hashOid, const char* option) {
+    DataOf(message).At({1, 0, 0}) = SignerOf(message).At({2, 0}) = DerNode::Oid(hashOid);
+    const Bytes digest = OpenSsl({"dgst -binary", option, content});
+    SignatureOf(SignerOf(message)) = OpenSsl({"pkeyutl -sign -inkey", signer.keyFile, "-in", digest});
+    return VerifyNode(message).AnySignerValid();
+  };
+  EXPECT_TRUE(validWith(oid::kGostR3411, "-md_gost94"));
+  EXPECT_FALSE(validWith(oid::kSha256, "-sha256"));
+}
+
+TEST_F(Mismatches, ASignerOfAnotherTypeIsNotCarriedByOneWhoAgrees) {
+  DerNode message = Attached("-nodetach -econtent_type 1.2.3"), other = Attached("-econtent_type 1.2.4");
+  DataOf(message)[-1].Insert(1, SignerOf(other));
+  const Verification outcome = VerifyNode(message);
+  EXPECT_TRUE(outcome.Signer(0).valid());
+  EXPECT_FALSE(outcome.Signer(1).signatureValid);
+
+  DataOf(message).At({2, 0}) = DerNode::Oid(oid::kData);
+  EXPECT_TRUE(VerifyNode(message).AllValid()) << "as stored messages were re-framed";
 }
 
 class SignedEmptiness : public VerifyingFixture {

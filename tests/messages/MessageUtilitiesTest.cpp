@@ -49,7 +49,7 @@ TEST_F(MessageUtilities, TellsKindsOfMessageApart) {
   DerNode relabelled = DerNode::Parse(attached), longHead = relabelled;
   relabelled[0] = DerNode::Oid(oid::kData);
   DataOf(longHead).At({1, 0}).children = {DerNode::Oid("1.2.3"),
-                                          DerNode::Primitive(kOctetString, SampleBytes(2000))};
+                                          DerNode::Primitive(kOctetsTag, SampleBytes(2000))};
   const struct {
     const char* name;
     Bytes bytes;

@@ -1,17 +1,19 @@
 #include "tests/messages/SigningFixture.h"
+#include "tests/support/Stores.h"
+#include "tests/support/Verification.h"
 
 namespace {
 
 using std::filesystem::exists;
 
 /// Step one on the file "signature".
-int TryBegin(const Signer& signer, bool detached, const wchar_t* dataFile, OutBuffer& hash) {
+int TryBegin(const TestCert& signer, bool detached, const wchar_t* dataFile, OutBuffer& hash) {
   return InitAddSignByHash(L"signature", detached, dataFile, signer.der.data(), signer.der.size(), &hash.data,
                            &hash.size);
 }
 
 /// The same with the file "data"; gives the hash.
-Bytes Begin(const Signer& signer, bool detached) {
+Bytes Begin(const TestCert& signer, bool detached) {
   OutBuffer hash;
   MustSucceed(TryBegin(signer, detached, L"data", hash));
   return hash.bytes();
@@ -26,6 +28,8 @@ using SignByHashForPeer = SigningFixtureWithKeys;
 INSTANTIATE_WITH_BOTH_KEYS(SignByHashForPeer);
 
 TEST_P(SignByHashForPeer, AttachedMessageIsExtendedInPlace) {
+  Trust(root);
+  InstallCrl(crl);
   for (const char* form : {"-nodetach", "-nodetach -stream"}) {
     SCOPED_TRACE(form);
     WriteFile("signature", PeerMessage(form));
@@ -37,6 +41,7 @@ TEST_P(SignByHashForPeer, AttachedMessageIsExtendedInPlace) {
 
     const Bytes result = ReadFile("signature");
     EXPECT_TRUE(PeerAccepts(result, content));
+    EXPECT_TRUE(Verify(result).AllValid()) << "the joined signer has signed id-data";
     ExpectPeerFieldsKept(result);
     EXPECT_EQ(SignersNode(result).children.size(), 2u);
     EXPECT_EQ(SignedDataNode(result).At({2, 1, 0, 0}).content.size(), 10240u);
@@ -49,17 +54,13 @@ TEST_F(SignByHash, DetachedMessageTakesAPeersSignerAndItsCertificateOnce) {
   WriteFile("signature", Sign(signer, content, 0));
   WriteFile("data", content);
   for (const char* form : {"-cades", "-noattr"}) {
-    OutBuffer hash;
-    MustSucceed(InitAddSignByHash(L"signature", true, L"data", remote.der.data(), remote.der.size(),
-                                  &hash.data, &hash.size));
-    MustSucceed(Join(OpenSsl({"cms -sign -binary -outform DER -in data", form, "-signer", remote.certFile,
-                              "-inkey", remote.keyFile}),
-                     L"signature"));
+    Begin(remote, true);
+    MustSucceed(Join(PeerSigned(remote, content, form), L"signature"));
   }
   const Bytes result = ReadFile("signature");
   EXPECT_TRUE(PeerAcceptsDetached(result, content));
   EXPECT_EQ(SignersNode(result).children.size(), 3u);
-  EXPECT_EQ(SignedDataNode(result).Child(0xA0).children.size(), 2u);
+  EXPECT_EQ(SignedDataNode(result).Child(kCertificates).children.size(), 2u);
   EXPECT_EQ(ReadFile("data"), content);
 }
 
@@ -87,6 +88,11 @@ TEST_F(SignByHash, OnlyTheExpectedSignatureIsJoined) {
     EXPECT_THAT(TakeErrors(), StartsWithCodes({4008})) << name;
   }
   EXPECT_TRUE(Refused(Join(good, L"out"), {4008}));
+
+  WriteFile("signature", PeerMessage("-nodetach"));
+  const TestCert remote = root.Issue();
+  Begin(remote, false);
+  EXPECT_TRUE(Refused(Join(PeerSigned(remote, content, "-econtent_type 1.2.3"), L"out"), {4008}));
 
   WriteFile("signature", Archived(Sign(signer, content)));
   Begin(signer, false);

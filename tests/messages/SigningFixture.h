@@ -1,16 +1,14 @@
 #pragma once
 
-#include "base/Oids.h"
 #include "tests/support/BothKeys.h"
-#include "tests/support/DerEditor.h"
 #include "tests/support/Files.h"
+#include "tests/support/PeerMessages.h"
+#include "tests/support/SignedNodes.h"
 #include "tests/support/Signing.h"
 
 /// A root, one signer of ours, and OpenSSL as the judge of what is written.
 class SigningFixture : public testing::Test {
  protected:
-  static constexpr uint8_t kCrlsTag = 0xA1;
-
   explicit SigningFixture(KeyKind kind = KeyKind::GostA) : root(TestCert::Root({.key = kind})) {}
 
   /// Whether OpenSSL verifies every signer of an attached message, and finds `expected` in it.
@@ -35,13 +33,11 @@ class SigningFixture : public testing::Test {
 
   /// A new signer's message over `content`, with a CRL and a content type other than id-data.
   Bytes PeerMessage(const char* options) const {
-    const TestCert peer = root.Issue();
-    DerNode message =
-        DerNode::Parse(OpenSsl({"cms -sign -binary -outform DER -econtent_type", kOtherType, options,
-                                "-signer", peer.certFile, "-inkey", peer.keyFile, "-in", content}));
-    DerNode& data = message.At({1, 0});
+    const std::string typed = "-econtent_type " + kOtherType + " " + options;
+    DerNode message = DerNode::Parse(PeerSigned(root.Issue(), content, typed.c_str()));
+    DerNode& data = DataOf(message);
     data.Insert(static_cast<int>(data.children.size()) - 1,
-                DerNode::Constructed(kCrlsTag, {DerNode::Parse(crl)}));
+                DerNode::Constructed(kCrls, {DerNode::Parse(crl)}));
     return message.Encode();
   }
 
@@ -50,7 +46,7 @@ class SigningFixture : public testing::Test {
     DerNode data = SignedDataNode(message);
     EXPECT_EQ(data[0].content, Bytes{3});
     EXPECT_EQ(data.At({2, 0}), DerNode::Oid(kOtherType));
-    EXPECT_EQ(data.Child(kCrlsTag)[0].Encode(), crl);
+    EXPECT_EQ(data.Child(kCrls)[0].Encode(), crl);
   }
 
   static DerNode SignedDataNode(ByteView message) { return DerNode::Parse(message).At({1, 0}); }
@@ -60,9 +56,7 @@ class SigningFixture : public testing::Test {
   /// Gives the first signer an archive time stamp in name.
   static Bytes Archived(ByteView message) {
     DerNode node = DerNode::Parse(message);
-    const DerNode values = DerNode::Constructed(0x31, {DerNode::Constructed(0x30, {})});
-    const DerNode attribute = DerNode::Constructed(0x30, {DerNode::Oid(oid::kArchiveTimeStamp), values});
-    node.At({1, 0, -1, 0}).children.push_back(DerNode::Constructed(0xA1, {attribute}));
+    AddUnsigned(SignerOf(node), oid::kArchiveTimeStamp, {Sequence({})});
     return node.Encode();
   }
 

@@ -86,7 +86,7 @@ TEST_F(Signing, ReturnedPiecesAreTheStreamedForm) {
 
 TEST_F(Signing, AttributesFollowTheFlagsAndTheComment) {
   DerNode plain = SignersNode(Sign(signer, content, ZORV_SIGN_NO_SIGNING_TIME, L""));
-  EXPECT_EQ(plain[0].Child(0xA0).children.size(), 3u);
+  EXPECT_EQ(plain[0].Child(kSignedAttrs).children.size(), 3u);
   EXPECT_EQ(plain.WithOid(oid::kSigningCertificateV2).At({1, 0, 0, 0, 1}).content, PeerDigest(signer.der));
 
   DerNode full = SignersNode(Sign(signer, content, 0, L"aя"));
@@ -155,6 +155,17 @@ TEST_F(Signing, FailureAndCancellingEndTheOperation) {
   StartSigning(signer, 0, L"device");
   CancelCreateEdsOperation();
   EXPECT_TRUE(std::filesystem::exists("device"));
+}
+
+TEST_F(Signing, CancellingInAnotherDirectoryDeletesTheRightFile) {
+  std::filesystem::create_directory("other");
+  WriteText("other/out", "precious");
+  StartSigning(signer, 0, L"out");
+  std::filesystem::current_path("other");
+  CancelCreateEdsOperation();
+  std::filesystem::current_path("..");
+  EXPECT_FALSE(std::filesystem::exists("out"));
+  EXPECT_EQ(ReadText("other/out"), "precious");
 }
 
 TEST_F(Signing, OutputThatFailsIsNeverASuccess) {

@@ -1,8 +1,8 @@
-#include "base/Oids.h"
 #include "base/Ticks.h"
-#include "tests/support/DerEditor.h"
 #include "tests/support/Files.h"
+#include "tests/support/PeerMessages.h"
 #include "tests/support/PeerServices.h"
+#include "tests/support/SignedNodes.h"
 #include "tests/support/Stores.h"
 #include "tests/support/TimeStamps.h"
 
@@ -10,21 +10,21 @@ namespace {
 
 const Bytes kDocument = SampleBytes(300);
 
-// A response's token is {1}; its SignedData {1, 1, 0}.
+// A response's token is its second member.
 DerNode& SignedDataIn(DerNode& response) {
-  return response.At({1, 1, 0});
+  return DataOf(response[1]);
 }
 
 DerNode& SignerIn(DerNode& response) {
-  return SignedDataIn(response).At({-1, 0});
+  return SignerOf(response[1]);
 }
 
 DerNode& SignedAttrsIn(DerNode& response) {
-  return SignerIn(response).Child(0xA0);
+  return SignerIn(response).Child(kSignedAttrs);
 }
 
 Bytes& TstInfoIn(DerNode& response) {
-  return SignedDataIn(response).At({2, 1, 0}).content;
+  return ContentOf(response[1]).content;
 }
 
 Bytes TsaCertOf(const TspResponseInfo& info) {
@@ -51,9 +51,8 @@ struct Authority {
 
   /// Has the authority's RSA key sign whatever the signed attributes now are.
   void SignAgain(DerNode& response) const {
-    DerNode attributes = SignedAttrsIn(response);
-    attributes.tag = 0x31;
-    std::ranges::sort(attributes.children, {}, &DerNode::Encode);
+    DerNode attributes = Set(SignedAttrsIn(response).children);
+    SortChildren(attributes);
     SignerIn(response)[-1].content = OpenSsl({"dgst -sha256 -sign", tsa.keyFile, attributes.Encode()});
   }
 
@@ -62,9 +61,8 @@ struct Authority {
 };
 
 /// A response whose token is an ordinary CMS signature over the TSTInfo of `response`.
-Bytes SignedAsDocument(DerNode response, const TestCert& signer, const char* options) {
-  response[1] = DerNode::Parse(OpenSsl({"cms -sign -binary -nodetach -outform DER -signer", signer.certFile,
-                                        "-inkey", signer.keyFile, options, "-in", TstInfoIn(response)}));
+Bytes SignedAsDocument(DerNode response, const TestCert& signer, const std::string& options) {
+  response[1] = DerNode::Parse(PeerSigned(signer, TstInfoIn(response), ("-nodetach " + options).c_str()));
   return response.Encode();
 }
 
@@ -155,10 +153,7 @@ TEST(TimeStampClient, FindsTheAuthoritysCertificateWhereverItLies) {
 
   DerNode values = SignedDataIn(response).Remove(3);
   EXPECT_EQ(Objections(response.Encode()), Codes{6004});
-  values.tag = 0x30;
-  const DerNode attribute = DerNode::Constructed(
-      0x30, {DerNode::Oid(oid::kCertificateValues), DerNode::Constructed(0x31, {values})});
-  SignerIn(response).children.push_back(DerNode::Constructed(0xA1, {attribute}));
+  AddUnsigned(SignerIn(response), oid::kCertificateValues, {Sequence(values.children)});
   expectFound();
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 using Verifying = VerifyingFixture;
 using VerifyingForms = VerifyingEachKey;
-INSTANTIATE_ON_GOST_AND_RSA(VerifyingForms);
+INSTANTIATE_WITH_BOTH_KEYS(VerifyingForms);
 
 void ExpectValidHoweverCut(const Bytes& message, const Bytes& content, bool attached) {
   const auto apart = attached ? std::nullopt : std::optional<ByteView>(content);
@@ -74,7 +74,7 @@ TEST_F(Verifying, ReadsCommentsOfFourAndOfTwoOctetsPerCharacter) {
   for (const char* octets : {"0000041f 00000440 00000061 00000062", "041f 0440 0061 0062"}) {
     DerNode message = Attached();
     const DerNode text = DerNode::Primitive(0x1E, FromHex(octets));
-    SignerOf(message).Child(kSignedAttrs).Insert(0, MakeAttribute(oid::kComment, {text}));
+    SignerOf(message).Child(kSignedAttrs).Insert(0, AttributeNode(oid::kComment, text));
     SignAgain(SignerOf(message));
     const SignerResult result = VerifyNode(message).Signer();
     EXPECT_TRUE(result.valid());
@@ -87,7 +87,7 @@ TEST_F(Verifying, JudgesEachSignerWithItsOwnDigest) {
   DerNode message = DerNode::Parse(
       OpenSsl({"cms -sign -binary -nodetach -outform DER -in", content, "-signer", signer.certFile, "-inkey",
                signer.keyFile, "-signer", rsa.certFile, "-inkey", rsa.keyFile}));
-  DataOf(message)[1].Insert(0, DerNode::Constructed(kSequence, {DerNode::Oid("1.2.3.4")}));
+  DataOf(message)[1].Insert(0, Sequence({DerNode::Oid("1.2.3.4")}));
   EXPECT_TRUE(VerifyNode(message).AllValid());
 
   SignatureOf(SignerOf(message))[5] ^= 1;
@@ -95,7 +95,7 @@ TEST_F(Verifying, JudgesEachSignerWithItsOwnDigest) {
   EXPECT_FALSE(outcome.Signer(0).signatureValid);
   EXPECT_TRUE(outcome.Signer(1).valid());
 
-  DataOf(message)[1].children = {DerNode::Constructed(kSequence, {DerNode::Oid("1.2.3.4")})};
+  DataOf(message)[1].children = {Sequence({DerNode::Oid("1.2.3.4")})};
   EXPECT_THAT(VerifyNode(message).codes, StartsWithCodes({10005, 10001, 10008}));
 }
 

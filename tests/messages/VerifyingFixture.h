@@ -1,18 +1,15 @@
 #pragma once
 
-#include "base/Oids.h"
-#include "tests/support/DerEditor.h"
+#include "tests/support/BothKeys.h"
 #include "tests/support/PeerMessages.h"
 #include "tests/support/PeerServices.h"
+#include "tests/support/SignedNodes.h"
 #include "tests/support/Stores.h"
 #include "tests/support/Verification.h"
 
 /// A trusted root with a stored CRL and a signer whose key OpenSSL holds, and tools to take messages apart.
 class VerifyingFixture : public testing::Test {
  protected:
-  static constexpr uint8_t kOctetString = 0x04, kSequence = 0x30, kSet = 0x31;
-  static constexpr uint8_t kSignedAttrs = 0xA0, kUnsignedAttrs = 0xA1, kCertificates = 0xA0;
-
   explicit VerifyingFixture(KeyKind kind = KeyKind::GostA) : root(TestCert::Root({.key = kind})) {
     Trust(root);
     InstallCrl(root.Crl());
@@ -23,28 +20,15 @@ class VerifyingFixture : public testing::Test {
   }
   static Verification VerifyNode(const DerNode& message) { return Verify(message.Encode()); }
 
-  static DerNode& DataOf(DerNode& message) { return message.At({1, 0}); }
-  static DerNode& ContentOf(DerNode& message) { return message.At({1, 0, 2, 1, 0}); }
-  static DerNode& SignerOf(DerNode& message) { return message.At({1, 0, -1, 0}); }
-  static Bytes& SignatureOf(DerNode& signerInfo) { return signerInfo.Child(kOctetString).content; }
-
-  static DerNode MakeAttribute(const std::string& type, std::vector<DerNode> values) {
-    return DerNode::Constructed(kSequence,
-                                {DerNode::Oid(type), DerNode::Constructed(kSet, std::move(values))});
-  }
-
-  static void AddUnsigned(DerNode& signerInfo, const std::string& type, std::vector<DerNode> values) {
-    if (signerInfo[-1].tag != kUnsignedAttrs)
-      signerInfo.children.push_back(DerNode::Constructed(kUnsignedAttrs, {}));
-    signerInfo[-1].children.push_back(MakeAttribute(type, std::move(values)));
+  Bytes PeerSignature(const TestCert& owner, const Bytes& data) const {
+    return OpenSsl({"dgst -binary", HashOption(), "-sign", owner.keyFile, data});
   }
 
   /// Has `signer` sign the signed attributes as they now are.
   void SignAgain(DerNode& signerInfo) const {
-    auto& attributes = signerInfo.Child(kSignedAttrs).children;
-    std::ranges::sort(attributes, {}, &DerNode::Encode);
-    SignatureOf(signerInfo) = OpenSsl({"dgst -binary", HashOption(), "-sign", signer.keyFile,
-                                       DerNode::Constructed(kSet, attributes).Encode()});
+    DerNode& attributes = signerInfo.Child(kSignedAttrs);
+    SortChildren(attributes);
+    SignatureOf(signerInfo) = PeerSignature(signer, Set(attributes.children).Encode());
   }
 
   /// A SignerInfo of `signer` over the signature value of `parent`.
@@ -69,7 +53,3 @@ class VerifyingEachKey : public VerifyingFixture, public testing::WithParamInter
  protected:
   VerifyingEachKey() : VerifyingFixture(GetParam()) {}
 };
-
-#define INSTANTIATE_ON_GOST_AND_RSA(Fixture)                                             \
-  INSTANTIATE_TEST_SUITE_P(With, Fixture, testing::Values(KeyKind::GostA, KeyKind::Rsa), \
-                           [](const auto& test) { return test.param == KeyKind::Rsa ? "Rsa" : "Gost"; })

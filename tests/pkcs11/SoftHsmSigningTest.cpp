@@ -2,6 +2,7 @@
 #include "base/Oids.h"
 #include "tests/pkcs11/TokenTest.h"
 #include "tests/support/PeerMessages.h"
+#include "tests/support/SignedNodes.h"
 #include "tests/support/Stores.h"
 #include "tests/support/Verification.h"
 
@@ -52,6 +53,21 @@ TEST_F(OnSoftHsm, OpenSslAcceptsRequestsAndSignatures) {
   Bytes request;
   ASSERT_TRUE(Succeeded(TryRequest(existing, &request)));
   EXPECT_EQ(PublicKeyIn(request), OpenSsl({"x509 -pubkey -noout -in", signer.certFile}));
+}
+
+TEST_F(OnSoftHsm, ASha1SignerNamesItsCertificateInTheFirstFormOfTheAttribute) {
+  Trust(root);
+  InstallCrl(root.Crl({.digest = "sha1"}));
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const Bytes message = Sign(signer, content);
+  EXPECT_EQ(OpenSsl({"cms -verify -cades -binary -inform DER -in", message, "-CAfile", root.certFile}),
+            content);
+  EXPECT_TRUE(Verify(message).AllValid());
+
+  const DerNode certHash = DerNode::Primitive(kOctetsTag, OpenSsl({"dgst -sha1 -binary", signer.der}));
+  EXPECT_EQ(DerNode::Parse(message).WithOid(oid::kSigningCertificate),
+            AttributeNode(oid::kSigningCertificate, Sequence({Sequence({Sequence({certHash})})})));
 }
 
 TEST_F(OnSoftHsm, VerifiesWhatOpenSslSigned) {

@@ -24,6 +24,6 @@ void AddArchiveStamp(SignerInfo& signer, ByteView token) {
   if (Attribute* archive = FindAttribute(signer.unsignedAttrs, oid::kArchiveTimeStamp)) {
     SetBytes(AppendNew(archive->attrValues), token);
   } else {
-    AppendAttribute(signer.unsignedAttrs, oid::kArchiveTimeStamp, token);
+    AddAttrToAttrSet(signer.unsignedAttrs, oid::kArchiveTimeStamp, token);
   }
 }

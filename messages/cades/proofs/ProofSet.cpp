@@ -78,6 +78,6 @@ void AddUnsignAttrsToSign(const AdvancedAttribStruct& attrs, SignerInfo& signer)
   for (const auto& [type, value] : encoded) {
     if (value.empty()) continue;
     if (type != oid::kSignatureTimeStamp) RemoveAttributes(signer.unsignedAttrs, type);
-    AppendAttribute(signer.unsignedAttrs, type, value);
+    AddAttrToAttrSet(signer.unsignedAttrs, type, value);
   }
 }

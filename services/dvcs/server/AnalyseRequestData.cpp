@@ -43,8 +43,9 @@ RecordPtr<DVCSCertItem> MakeCertItem(const AlgorithmIdentifier& algorithm, ByteV
 }
 
 void DescribeSigners(const SignedData& message, Zorv_DVCSRequestInfo& info) {
+  MessageCerts carried(message);
   FillRecords(info.certs, info.certCount, Items(message.signerInfos), [&](const SignerInfo& signer) {
-    const CertPtr cert = FindSignerCert(message, signer);
+    const CertPtr cert = FindSignerCert(carried, signer);
     Require(cert, Error::PublicKeyCertUndefined);
     return MakeCertItem(signer.signatureAlgorithm, cert->Der());
   });

@@ -15,8 +15,8 @@ class XmlForm : public OwnTsaFixture {
  protected:
   /// The signer of `archived` without its message, and with its answers as whole responses.
   SignerData AsXml() const {
-    SignerData xml{.certificate = ParsedCert::Parse(signer.der)};
-    xml.GetSignAttr(SignerAt(ReadSignedMessage(archived).Data(), 0));
+    SignerData xml;
+    xml.GenerateResult(SignerAt(ReadSignedMessage(archived).Data(), 0), ParsedCert::Parse(signer.der));
     AdvancedAttribStruct& attrs = xml.attrs;
     xml.xades = {std::exchange(xml.signatureValue, {}),
                  HashIn(attrs.attrEscTimeStamp),

@@ -23,6 +23,17 @@ TEST_F(Verifier, ASignersResultIsNeverThatOfItsCounterSigner) {
   EXPECT_EQ(verifier.GetResult(0).Signer().message, verifier.GetResult(1).Signer().message);
 }
 
+TEST_F(Verifier, SignersShareTheCertificateThatTheyName) {
+  DerNode message = Attached();
+  DataOf(message)[-1].Insert(0, SignerOf(message));
+  VerifyEDS verifier(false, nullptr, false);
+  ASSERT_TRUE(verifier.VerifyUpdate(message.Encode(), true) && verifier.VerifySignature());
+  EXPECT_EQ(verifier.GetResult(0).Signer().certificate, verifier.GetResult(1).Signer().certificate);
+
+  DataOf(message)[2].Remove(1);
+  EXPECT_EQ(verifier.GetSignedEncode(), message.Encode());
+}
+
 TEST_F(Verifier, ChecksADetachedSignatureAgainstImprints) {
   const Bytes message = PeerSigned(signer, content, "-nosmimecap");
   const auto validWith = [&](const char* hashOid, const Bytes& digest) {

@@ -1,0 +1,77 @@
+// What others have signed stays valid when it is not DER, whatever we do to the message.
+#include "tests/messages/VerifyingFixture.h"
+#include "tests/support/Signing.h"
+
+namespace {
+
+using ForeignEncodings = VerifyingEachKey;
+INSTANTIATE_WITH_BOTH_KEYS(ForeignEncodings);
+
+Bytes WithAttribute(const Bytes& message) {
+  const Bytes value = FromHex("0500");
+  OutBuffer result;
+  MustSucceed(AddAttrToSign(message.data(), message.size(), 0, false, &result.data, &result.size, L"1.2.3",
+                            value.size(), value.data()));
+  return result.bytes();
+}
+
+Bytes CoSigned(const Bytes& message, const Signer& signer) {
+  OutBuffer result;
+  uint32_t index = 0;
+  StartOnMessage(signer, ZORV_SIGN_CO_SIGN, message);
+  MustSucceed(AddSigned(&result.data, &result.size, &index));
+  return result.bytes();
+}
+
+Bytes CounterSignedBy(const Bytes& message, const Signer& signer) {
+  OutBuffer result;
+  StartOnMessage(signer, ZORV_SIGN_COUNTER_SIGN, message);
+  MustSucceed(CounterSigned(0, false, nullptr, &result.data, &result.size));
+  return result.bytes();
+}
+
+TEST_P(ForeignEncodings, SurviveEveryRewriting) {
+  // A certificate or CRL whose signed part has a needlessly long length.
+  const auto withLongLength = [&](const Bytes& der) {
+    DerNode object = DerNode::Parse(der);
+    DerNode& algorithm = object[0].Child(0x30);
+    Bytes padded = algorithm.Encode();
+    padded.insert(padded.begin() + 1, 0x81);
+    algorithm = DerNode::Raw(padded);
+    object[2].content = {0};
+    Append(object[2].content, PeerSignature(root, object[0].Encode()));
+    return object.Encode();
+  };
+  const Bytes cert = withLongLength(signer.der), crl = withLongLength(root.Crl());
+
+  DerNode node = Attached();
+  DataOf(node).Child(kCertificates)[0] = DerNode::Raw(cert);
+  DataOf(node).Insert(4, DerNode::Constructed(kCrls, {DerNode::Raw(crl)}));
+  auto& attributes = SignerOf(node).Child(kSignedAttrs).children;
+  std::ranges::reverse(attributes);
+  SignatureOf(SignerOf(node)) = PeerSignature(signer, Set(attributes).Encode());
+  const Bytes original = node.Encode();
+
+  const Signer ours(root);
+  const std::pair<const char*, Bytes> messages[] = {
+      {"as it came", original},
+      {"converted", Attach(original, content)},
+      {"with an attribute", WithAttribute(original)},
+      {"co-signed", Attach(CoSigned(original, ours), content)},
+      {"counter-signed", Attach(CounterSignedBy(original, ours), content)}};
+  for (const auto& [name, message] : messages) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(OpenSsl({"cms -verify -crl_check -binary -inform DER -CAfile", root.certFile, "-in", message}),
+              content);
+    const Verification outcome = Verify(message);
+    EXPECT_TRUE(outcome.AllValid()) << outcome;
+  }
+}
+
+TEST_P(ForeignEncodings, AttributesSignedInDerOrderMayComeInAnother) {
+  DerNode message = Attached();
+  std::ranges::reverse(SignerOf(message).Child(kSignedAttrs).children);
+  EXPECT_TRUE(VerifyNode(message).AllValid());
+}
+
+}  // namespace
