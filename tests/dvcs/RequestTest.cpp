@@ -50,11 +50,10 @@ TEST_F(Dvcs, EveryKindAndFormOfADocumentGivesTheSameData) {
   DerNode streamed = message;
   ContentOf(streamed).Segment(7);
   streamed.SetIndefinite(true, 5);
-  const DerNode imprint =
-      DerNode::Constructed(kSequence, {DerNode::Constructed(kSequence, {DerNode::Oid(oid::kGostR3411)}),
-                                       DerNode::Primitive(kOctetString, PeerHash(content))});
-  const DerNode messageInfo = DerNode::Constructed(
-      0xA1, {DerNode::Primitive(kOctetString, detached), DerNode::Constructed(kSet, {imprint})});
+  const DerNode imprint = Sequence(
+      {Sequence({DerNode::Oid(oid::kGostR3411)}), DerNode::Primitive(kOctetsTag, PeerHash(content))});
+  const DerNode messageInfo =
+      DerNode::Constructed(0xA1, {DerNode::Primitive(kOctetsTag, detached), Set({imprint})});
 
   const Sources binary(message.Encode(), detached, content);
   const Sources text(Base64Of(message.Encode()), Base64Of(detached), content);
@@ -74,7 +73,7 @@ TEST_F(Dvcs, EveryKindAndFormOfADocumentGivesTheSameData) {
     const RequestInfo info = ReadRequest(request);
     EXPECT_TRUE(info->byHash);
     EXPECT_EQ(ToBytes({info->dataHash, info->dataHashLen}),
-              PeerHash(DerNode::Constructed(kSequence, messageInfo.children).Encode()));
+              PeerHash(Sequence(messageInfo.children).Encode()));
   }
   DerNode withAuthority = DerNode::Parse(Ask(5, binary.Kind(4), {.byHash = true}));
   EXPECT_EQ(withAuthority[1], messageInfo);
@@ -86,8 +85,8 @@ TEST_F(Dvcs, HashingFollowsTheStructureAndEveryAlgorithm) {
   DerNode message = Attached();
   DerNode decoy = DataOf(message)[2];
   decoy.At({1, 0}).content = SampleBytes(20, 2);
-  DataOf(message)[1].children.push_back(DerNode::Constructed(kSequence, {DerNode::Oid(oid::kSha1), decoy}));
-  DataOf(message)[1].children.push_back(DerNode::Constructed(kSequence, {DerNode::Oid(oid::kStb1176Hash)}));
+  DataOf(message)[1].children.push_back(Sequence({DerNode::Oid(oid::kSha1), decoy}));
+  DataOf(message)[1].children.push_back(Sequence({DerNode::Oid(oid::kStb1176Hash)}));
   DataOf(message)[0].content = {3};
   const Sources sources(message.Encode(), {}, content);
 
@@ -101,7 +100,7 @@ TEST_F(Dvcs, HashingFollowsTheStructureAndEveryAlgorithm) {
               Bytes{kind == ZORV_DVCS_FILE ? uint8_t{1} : uint8_t{3}});
   }
 
-  DataOf(message)[1].children.push_back(DerNode::Constructed(kSequence, {DerNode::Oid("1.2.3.4")}));
+  DataOf(message)[1].children.push_back(Sequence({DerNode::Oid("1.2.3.4")}));
   const Bytes document = Document();
   for (const Bytes& bad :
        {message.Encode(), WithoutContent(Attached()), Bytes(document.begin(), document.end() - 1)}) {

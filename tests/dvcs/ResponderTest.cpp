@@ -296,7 +296,7 @@ TEST_F(Dvcs, FailuresOfTheServerEndInANoticeOrInNoAnswer) {
   EXPECT_THAT(TextsOf(*Parse(Answer(content))->errorInfo->status),
               ElementsAre(L"Ошибка декодирования запроса", GetZorvTreskErrorString(14001)));
 
-  const Bytes unsignedDocument = WithData(Ask(2, Document()), DerNode::Primitive(kOctetString, content));
+  const Bytes unsignedDocument = WithData(Ask(2, Document()), DerNode::Primitive(kOctetsTag, content));
   const auto failure = [&](const wchar_t* hashOid) {
     return FailureOf(CreateDVCSResponse, unsignedDocument.data(), SizeOf(unsignedDocument), nullptr, 0,
                      nullptr, hashOid, nullptr);
@@ -308,8 +308,7 @@ TEST_F(Dvcs, FailuresOfTheServerEndInANoticeOrInNoAnswer) {
 TEST_F(Dvcs, ItemsThatCannotBeReadAreReportedEmpty) {
   DerNode answer = DerNode::Parse(Answer(Ask(3, signer.der)));
   const auto extension = [](const char* type) {
-    return DerNode::Constructed(kSequence,
-                                {DerNode::Oid(type), DerNode::Primitive(kOctetString, FromHex("0500"))});
+    return Sequence({DerNode::Oid(type), DerNode::Primitive(kOctetsTag, FromHex("0500"))});
   };
   const DerNode refusedOcsp = DerNode::Parse(FromHex("A703 0A0103")),
                 goodStatus = DerNode::Parse(FromHex("A502 8000"));

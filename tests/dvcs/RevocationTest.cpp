@@ -63,7 +63,7 @@ TEST_F(RevocationMessages, TheRoundTripPassesOpenSsl) {
   const Bytes afterIssuer = FromHex("02030080AB 0A0101 180F" + ToHex(AsBytes("20231114221320Z")) +
                                     "040470617373 0C08" + ToHex(AsBytes("Ключ")));
   EXPECT_EQ(PeerVerified(request, "1.3.6.1.5.5.7.7.17"),
-            DerNode::Constructed(kSequence, {issuer, DerNode::Raw(afterIssuer)}).Encode());
+            Sequence({issuer, DerNode::Raw(afterIssuer)}).Encode());
 
   const ParsedRequest asked = ParseRequest(request);
   EXPECT_TRUE(asked->isSigned && asked->signer->signatureValid && asked->signer->certificateValid);
