@@ -8,6 +8,7 @@
 
 #include "asn1/AsnValues.h"
 #include "asn1/Codec.h"
+#include "asn1/ber/Tlv.h"
 
 namespace {
 
@@ -57,9 +58,10 @@ struct KeptEncoding {
   static asn_dec_rval_t Decode(asn_codec_ctx_t* context, AsnType* type, void** value, const void* input,
                                size_t size, int tagMode) {
     const asn_dec_rval_t result = SEQUENCE_decode_ber(context, type, value, input, size, tagMode);
-    if (result.code != RC_OK) return result;
+    const auto* first = static_cast<const uint8_t*>(input);
+    // Nobody signs an indefinite length: that is the work of whoever framed the message, and DER undoes it.
+    if (result.code != RC_OK || !ber::ReadHeader({first, size}).length) return result;
     try {
-      const auto* first = static_cast<const uint8_t*>(input);
       static_cast<SignedPart*>(*value)->_asn_ctx.ptr = new Bytes(first, first + result.consumed);
       return result;
     } catch (const std::bad_alloc&) {

@@ -74,4 +74,11 @@ TEST_P(ForeignEncodings, AttributesSignedInDerOrderMayComeInAnother) {
   EXPECT_TRUE(VerifyNode(message).AllValid());
 }
 
+TEST_P(ForeignEncodings, IndefiniteLengthsInSignedPartsAreUndone) {
+  DerNode message = Attached();
+  DataOf(message).Child(kCertificates).SetIndefinite(true, 2);
+  SignerOf(message).SetIndefinite(true, 2);
+  EXPECT_TRUE(VerifyNode(message).AllValid());
+}
+
 }  // namespace
