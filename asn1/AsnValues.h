@@ -22,8 +22,8 @@ T* NewZeroed() {
 
 // ---- OPTIONAL members ----
 
-/// The value of an OPTIONAL member, which is made present, and zero, if it was absent: `Ensure(ext.critical)
-/// = 1`.
+/// The value of an OPTIONAL member, which is made present, and zero, if it was absent:
+/// `Ensure(extension.critical) = 1`.
 template <class T>
 T& Ensure(T*& member) {
   if (!member) member = NewZeroed<T>();

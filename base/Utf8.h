@@ -61,7 +61,7 @@ inline size_t ContinuationCount(uint8_t lead) {
 }
 
 /// Consumes one sequence; nothing for an invalid one. A byte that breaks a sequence is left for the next.
-inline std::optional<char32_t> TakeSequence(std::string_view& text) {
+inline std::optional<char32_t> decode_utf8_char(std::string_view& text) {
   const auto lead = static_cast<uint8_t>(text.front());
   text.remove_prefix(1);
   if (lead < kFirstNonAscii) return lead;

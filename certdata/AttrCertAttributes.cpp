@@ -9,21 +9,23 @@
 std::vector<AsnObject<Attribute>> AttrCertAttributeClass::FortameAttCertAttr(
     const AttrCertAttributesInfo& info) {
   std::vector<AsnObject<Attribute>> attributes;
-  Require(GuardStep(__func__, Error::PrivilegesBuildFailed, [&] {
+  const bool built = GuardStep(__func__, Error::PrivilegesBuildFailed, [&] {
     if (info.role) attributes.push_back(FortameRoleSyntax(*info.role));
-  }));
+  });
+  if (!built) throw SE_Exception();
   return attributes;
 }
 
 AsnObject<Attribute> AttrCertAttributeClass::FortameRoleSyntax(const RoleAttr& role) {
   auto attribute = AsnObject<Attribute>::Create();
-  Require(GuardStep(__func__, Error::RoleBuildFailed, [&] {
+  const bool built = GuardStep(__func__, Error::RoleBuildFailed, [&] {
     const std::string name = NarrowName(kCodePage1252, role.roleName);
     Require(!name.empty());
     const auto syntax = AsnObject<RoleSyntax>::Create();
     SetGeneralName(syntax->roleName, GeneralName_PR_uniformResourceIdentifier, AsBytes(name));
     SetOid(attribute->attrType, oid::kRole);
     SetAny(AppendNew(attribute->attrValues), *syntax);
-  }));
+  });
+  if (!built) throw SE_Exception();
   return attribute;
 }

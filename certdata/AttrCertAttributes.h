@@ -5,7 +5,7 @@
 #include "asn1/AsnObject.h"
 #include "zorv/extensions.h"
 
-/// Builds the attributes of an attribute certificate. Both functions raise on failure.
+/// Builds the attributes of an attribute certificate. Both functions raise SE_Exception on failure.
 class AttrCertAttributeClass {
  public:
   AttrCertAttributeClass() = delete;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,6 @@
 #include "zorv/types.h"
 
 // Forward declarations only: nearly every unit includes this header.
-
-// Text and files.
 
 // DER (asn1/AsnObject.h).
 template <class T>
@@ -125,6 +124,11 @@ class Common {
   static std::string ByteToHex(ByteView bytes);
   /// The DER of an RSAPublicKey. The modulus is a big-endian magnitude; the exponent is taken as it is.
   static Bytes compileRSAPublicKey(ByteView modulus, ByteView exponent);
+  /// How many length octets follow `first` in a long form of up to four; 1, and not `isLong`, for any other.
+  static int32_t GetOctetLenLen(uint8_t first, bool& isLong);
+  /// An output callback for asn1c's encoders. `cursor` is a std::span<uint8_t> of the room that is left; a
+  /// chunk that does not fit gives -1.
+  static int encode_to_buffer_cb(const void* chunk, size_t size, void* cursor);
 
   // ---- Names and extensions (certdata/) ----
 
@@ -240,6 +244,4 @@ class Common {
   /// The certificate that `signer` names by issuer and serial number, from the message's certificates or the
   /// signer's certificate-values attribute; or null.
   static CertPtr GetSignerCertSignData(const SignedData& signedData, const SignerInfo& signer);
-
-  // ---- Revocation (validation/) ----
 };

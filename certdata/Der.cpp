@@ -66,3 +66,18 @@ Bytes Common::compileRSAPublicKey(ByteView modulus, ByteView exponent) {
   SetBytes(key->publicExponent, exponent);
   return GetEncode(*key);
 }
+
+int32_t Common::GetOctetLenLen(uint8_t first, bool& isLong) {
+  constexpr int32_t kLongForm = 0x80;
+  constexpr int32_t kMostOctets = 4;
+  isLong = first > kLongForm && first <= kLongForm + kMostOctets;
+  return isLong ? first - kLongForm : 1;
+}
+
+int Common::encode_to_buffer_cb(const void* chunk, size_t size, void* cursor) {
+  auto& room = *static_cast<std::span<uint8_t>*>(cursor);
+  if (size > room.size()) return -1;
+  std::copy_n(static_cast<const uint8_t*>(chunk), size, room.begin());
+  room = room.subspan(size);
+  return 0;
+}

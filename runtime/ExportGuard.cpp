@@ -1,5 +1,7 @@
 #include "runtime/ExportGuard.h"
 
+#include "runtime/errors/LastError.h"
+
 namespace {
 
 void RecordCaughtFailure(const char* name, int line, Error generic) {
@@ -8,7 +10,7 @@ void RecordCaughtFailure(const char* name, int line, Error generic) {
   } catch (const SE_Exception& explained) {
     ErrorRouting::SetSEHError(name, line, explained);
   } catch (...) {
-    ErrorRouting::SetSystemError(name, line, 0);
+    ErrorRouting::SetSystemError(name, line, myGetLastError());
   }
   if (generic != Error::None) ErrorRouting::AddErrorInfo(name, line, generic);
 }

@@ -34,8 +34,7 @@ RecordPtr<Record> ParseExtension(const char* name, Error failure, const Extensio
                                  std::source_location where = std::source_location::current()) {
   RecordPtr<Record> record = MakeRecord<Record>();
   if constexpr (requires { record->critical; }) record->critical = IsCritical(extension);
-  if (!GuardStep(
-          name, failure, [&] { fill(*record); }, where))
-    return nullptr;
+  const auto fillRecord = [&] { fill(*record); };
+  if (!GuardStep(name, failure, fillRecord, where)) return nullptr;
   return record;
 }

@@ -8,6 +8,16 @@
 #include "certdata/names/NameAttributes.h"
 #include "runtime/CallerMemory.h"
 
+namespace {
+
+std::wstring toWLower(std::wstring_view text) {
+  std::wstring lower(text);
+  for (wchar_t& letter : lower) letter = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(letter)));
+  return lower;
+}
+
+}  // namespace
+
 void FreeResourse(Cert_RDN& name) {
   for (const NameAttribute& attribute : kNameAttributes) FreeAndClear(name.*attribute.field);
   FreeArray(name.other, name.otherCount);
@@ -22,13 +32,13 @@ std::wstring CanonicString(std::wstring_view value) {
   const auto& classes = std::use_facet<std::ctype<wchar_t>>(locale);
   std::wstring canonical;
   bool blankPending = false;
-  for (const wchar_t character : value) {
+  for (const wchar_t character : toWLower(value)) {
     if (classes.is(std::ctype_base::space, character)) {
       blankPending = !canonical.empty();
       continue;
     }
     if (std::exchange(blankPending, false)) canonical += L' ';
-    canonical += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(character)));
+    canonical += character;
   }
   return canonical;
 }
@@ -37,7 +47,7 @@ bool CanonicalCompare(const wchar_t* a, const wchar_t* b) {
   return a && b && CanonicString(a) == CanonicString(b);
 }
 
-std::vector<std::wstring> FieldValues(std::wstring_view field) {
+std::vector<std::wstring> _split(std::wstring_view field) {
   std::vector<std::wstring> values;
   while (!field.empty()) {
     const std::wstring_view value = field.substr(0, field.find(kRdnValueSeparator));
@@ -48,14 +58,15 @@ std::vector<std::wstring> FieldValues(std::wstring_view field) {
 }
 
 std::set<std::wstring> Split(std::wstring_view field) {
-  const auto values = FieldValues(field);
+  const auto values = _split(field);
   std::set<std::wstring> distinct(values.begin(), values.end());
   distinct.erase(L"");
   return distinct;
 }
 
 bool CanonicalCompareWithSplit(const wchar_t* field, const wchar_t* pattern) {
-  return field && pattern && std::ranges::includes(Split(CanonicString(field)), Split(CanonicString(pattern)));
+  return field && pattern &&
+         std::ranges::includes(Split(CanonicString(field)), Split(CanonicString(pattern)));
 }
 
 bool IncludedOtherData(const Cert_RDN& name, const Cert_RDN_OtherData& attribute) {

@@ -12,14 +12,16 @@ namespace {
 
 using FieldTexts = std::map<const NameAttribute*, std::wstring>;
 
-void AddValue(FieldTexts& fields, const NameAttribute& attribute, const ANY& value) {
+/// Adds the value's text, if it has any, to what the field holds.
+void FormateRdnString(FieldTexts& fields, const NameAttribute& attribute, const ANY& value) {
   const auto text = Common::ConvertAttrValueToWString(value);
   if (!text) return;
   const auto [field, isFirst] = fields.try_emplace(&attribute, *text);
   if (!isFirst) field->second.append(kRdnValueSeparator).append(*text);
 }
 
-void AppendRdn(Name& name, std::string_view oid, StringType type, const wchar_t* value) {
+/// Appends an RDN of one attribute.
+void FormateRelDisName_t(Name& name, std::string_view oid, StringType type, const wchar_t* value) {
   AttributeTypeAndValue& attribute = AppendNew(AppendNew(name.choice.rdnsequence));
   Require(Common::SetObjectIdentifier(attribute.type, oid));
   SetBytes(attribute.value, WriteAttributeValue(type, value));
@@ -47,7 +49,7 @@ RecordPtr<Cert_RDN> Common::FormatCertRDN(const Name& name) {
     if (Items(rdn).empty()) continue;
     const AttributeTypeAndValue& first = Items(rdn).front();
     if (const NameAttribute* attribute = FindNameAttribute(OidText(first.type))) {
-      AddValue(fields, *attribute, first.value);
+      FormateRdnString(fields, *attribute, first.value);
     } else {
       others.emplace_back(first);
     }
@@ -63,12 +65,13 @@ AsnObject<Name> Common::FormatName_t(const Cert_RDN& name) {
   auto result = AsnObject<Name>::Create();
   result->present = Name_PR_rdnsequence;
   for (const NameAttribute& attribute : kNameAttributes) {
-    if (const wchar_t* value = name.*attribute.field) AppendRdn(*result, attribute.oid, attribute.writtenAs, value);
+    if (const wchar_t* value = name.*attribute.field)
+      FormateRelDisName_t(*result, attribute.oid, attribute.writtenAs, value);
   }
   if (!name.other) return result;
   for (const Cert_RDN_OtherData& other : CallerRecords(name.other, name.otherCount)) {
     Require(other.oid, Error::BadArgument);
-    AppendRdn(*result, other.oid, StringType::Utf8, other.value);
+    FormateRelDisName_t(*result, other.oid, StringType::Utf8, other.value);
   }
   return result;
 }

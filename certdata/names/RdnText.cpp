@@ -1,6 +1,6 @@
 // The text form of a name: CN=Ivan Petrov, O="Org, Ltd", OID.2.5.4.65=x. It knows no backslash escapes.
 #include <algorithm>
-#include <map>
+#include <iterator>
 
 #include "certdata/Common.h"
 #include "certdata/names/CertRdn.h"
@@ -36,7 +36,7 @@ std::string Unquote(std::string_view value) {
 }
 
 /// The length of the first part: up to the first comma that follows `equals` and lies outside quotes.
-size_t PartLength(std::string_view text, size_t equals) {
+size_t getToken2(std::string_view text, size_t equals) {
   bool quoted = false;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == kQuote) quoted = !quoted;
@@ -45,15 +45,24 @@ size_t PartLength(std::string_view text, size_t equals) {
   return text.size();
 }
 
-std::vector<KeyValue> ReadParts(std::string_view text) {
-  std::vector<KeyValue> parts;
+/// Every part has an equals sign; a rest without one is dropped.
+std::vector<std::string_view> split(std::string_view text) {
+  std::vector<std::string_view> parts;
   for (size_t equals = text.find('='); equals != kNone; equals = text.find('=')) {
-    const std::string_view part = text.substr(0, PartLength(text, equals));
-    const std::string_view key = Trim(part.substr(0, equals), kWhitespace);
-    parts.push_back({std::string(key), Unquote(Trim(part.substr(equals + 1), kWhitespace))});
-    text.remove_prefix(std::min(text.size(), part.size() + 1));
+    parts.push_back(text.substr(0, getToken2(text, equals)));
+    text.remove_prefix(std::min(text.size(), parts.back().size() + 1));
   }
   return parts;
+}
+
+KeyValue getAttribute(std::string_view part) {
+  const size_t equals = part.find('=');
+  return {std::string(Trim(part.substr(0, equals), kWhitespace)),
+          Unquote(Trim(part.substr(equals + 1), kWhitespace))};
+}
+
+bool isEqual(std::string_view a, std::string_view b) {
+  return LowerAscii(a) == LowerAscii(b);
 }
 
 /// What follows the first "OID." of a key, wherever that stands.
@@ -65,9 +74,7 @@ std::optional<std::string> OidInKey(const std::string& key) {
 
 /// An attribute that has keys is not found by its identifier.
 const NameAttribute* FindByKey(const std::string& key) {
-  const auto isKey = [lower = LowerAscii(key)](std::string_view known) {
-    return !known.empty() && LowerAscii(known) == lower;
-  };
+  const auto isKey = [&](std::string_view known) { return !known.empty() && isEqual(known, key); };
   const auto oid = OidInKey(key);
   for (const NameAttribute& attribute : kNameAttributes) {
     const bool hasKeys = !attribute.keys.front().empty();
@@ -96,7 +103,7 @@ struct WrittenField {
 
 WrittenField MakeField(std::string_view key, std::string_view oid, const wchar_t* text) {
   WrittenField field{key.empty() ? std::string(kOidKeyPrefix).append(oid) : std::string(key), {}};
-  for (const std::wstring& value : FieldValues(TextOrEmpty(text))) field.values.push_back(ToUtf8(value));
+  for (const std::wstring& value : _split(TextOrEmpty(text))) field.values.push_back(ToUtf8(value));
   return field;
 }
 
@@ -113,11 +120,27 @@ std::vector<WrittenField> FieldsInTextOrder(const Cert_RDN& name) {
   return fields;
 }
 
-std::string QuoteIfNeeded(const std::string& value) {
+/// In quotes where the value needs them.
+std::string coverAttribute(const std::string& value) {
   if (Trim(value, kWhitespace) == value && value.find_first_of(kSpecialCharacters) == kNone) return value;
   std::string quoted(1, kQuote);
   for (const char character : value) quoted.append(character == kQuote ? 2 : 1, character);
   return quoted + kQuote;
+}
+
+void AddAttribut(std::string& text, const WrittenField& field) {
+  for (const std::string& value : field.values) {
+    text += (text.empty() ? "" : ", ") + field.key + "=" + coverAttribute(value);
+  }
+}
+
+/// Whether the filter has exactly the field's values under its key, in any order.
+bool compareAttribute(const WrittenField& field, const std::vector<KeyValue>& filter) {
+  std::vector<std::string> wanted;
+  for (const auto& [key, value] : filter) {
+    if (isEqual(key, field.key)) wanted.push_back(value);
+  }
+  return std::ranges::is_permutation(field.values, wanted);
 }
 
 }  // namespace
@@ -125,7 +148,8 @@ std::string QuoteIfNeeded(const std::string& value) {
 RecordPtr<Cert_RDN> Common::ConvertStrToRDN(std::string_view text) {
   auto name = MakeRecord<Cert_RDN>();
   std::vector<KeyValue> others;
-  for (const auto& [key, value] : ReadParts(text)) {
+  for (const std::string_view part : split(text)) {
+    const auto [key, value] = getAttribute(part);
     if (const NameAttribute* attribute = FindByKey(key)) {
       wchar_t*& field = (*name).*attribute->field;
       FreeAndClear(field);
@@ -140,17 +164,14 @@ RecordPtr<Cert_RDN> Common::ConvertStrToRDN(std::string_view text) {
 
 std::string Common::ConvertRDNToStr(const Cert_RDN& name) {
   std::string text;
-  for (const auto& [key, values] : FieldsInTextOrder(name)) {
-    for (const std::string& value : values)
-      text += (text.empty() ? "" : ", ") + key + "=" + QuoteIfNeeded(value);
-  }
+  for (const WrittenField& field : FieldsInTextOrder(name)) AddAttribut(text, field);
   return text;
 }
 
 bool Common::CompareRDN(std::wstring_view filter, const Cert_RDN& name) {
-  std::map<std::string, std::vector<std::string>> wanted;
-  for (const auto& [key, value] : ReadParts(ToUtf8(filter))) wanted[LowerAscii(key)].push_back(value);
-  return std::ranges::all_of(FieldsInTextOrder(name), [&](const WrittenField& field) {
-    return std::ranges::is_permutation(field.values, wanted[LowerAscii(field.key)]);
-  });
+  const std::string text = ToUtf8(filter);
+  std::vector<KeyValue> parts;
+  std::ranges::transform(split(text), std::back_inserter(parts), getAttribute);
+  return std::ranges::all_of(FieldsInTextOrder(name),
+                             [&](const WrittenField& field) { return compareAttribute(field, parts); });
 }

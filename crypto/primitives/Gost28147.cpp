@@ -68,6 +68,10 @@ void gost_key(GostCipherContext& context, GostKeyView key) {
   context.key = LoadLittleEndian<GostKeyWords>(key.data());
 }
 
+void gost_get_key(const GostCipherContext& context, std::span<uint8_t, kGostKeySize> key) {
+  StoreLittleEndian(context.key, key.data());
+}
+
 void gost_destroy(GostCipherContext& context) {
   Wipe(context.key.data(), sizeof context.key);
 }
@@ -78,6 +82,11 @@ GostBlock gostcrypt(const GostCipherContext& context, GostBlockView block) {
 
 GostBlock gostdecrypt(const GostCipherContext& context, GostBlockView block) {
   return LittleEndianBytes(Run<kGostDecryptionRounds>(context, LoadLittleEndian<Blocks<1>>(block.data())));
+}
+
+GostBlock gost_enc_with_key(GostCipherContext& context, GostKeyView key, GostBlockView block) {
+  gost_key(context, key);
+  return gostcrypt(context, block);
 }
 
 void gost_enc(const GostCipherContext& context, ByteView in, uint8_t* out) {
@@ -117,6 +126,10 @@ GostMac gost_mac_iv(const GostCipherContext& context, GostBlockView iv, ByteView
   if (data.size() <= kGostBlockSize) absorb(GostBlock{});
   Wipe(&input, sizeof input);
   return get_mac(state);
+}
+
+GostMac gost_mac(const GostCipherContext& context, ByteView data) {
+  return gost_mac_iv(context, GostBlock{}, data);
 }
 
 void cryptopro_key_meshing(GostCipherContext& context, GostBlock& iv) {

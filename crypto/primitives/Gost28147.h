@@ -47,11 +47,14 @@ struct GostCipherContext {
 /// Null chooses `GostR3411_94_TestParamSet`.
 void gost_init(GostCipherContext& context, const GostParamSet* paramSet);
 void gost_key(GostCipherContext& context, GostKeyView key);
+void gost_get_key(const GostCipherContext& context, std::span<uint8_t, kGostKeySize> key);
 void gost_destroy(GostCipherContext& context);
 
 /// One block in electronic-codebook mode.
 GostBlock gostcrypt(const GostCipherContext& context, GostBlockView block);
 GostBlock gostdecrypt(const GostCipherContext& context, GostBlockView block);
+/// The context keeps `key`.
+GostBlock gost_enc_with_key(GostCipherContext& context, GostKeyView key, GostBlockView block);
 
 /// Electronic-codebook mode. `in` is whole blocks; `out` has room for as many and may be the same memory.
 void gost_enc(const GostCipherContext& context, ByteView in, uint8_t* out);
@@ -63,6 +66,8 @@ void gost_dec_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, 
 
 /// The 32-bit MAC of `data`, which is filled up with zeros to whole blocks, and to at least two.
 GostMac gost_mac_iv(const GostCipherContext& context, GostBlockView iv, ByteView data);
+/// The same with an IV of zeros.
+GostMac gost_mac(const GostCipherContext& context, ByteView data);
 
 /// RFC 4357 2.3.2: replaces the key and the IV by those for the next 1024 bytes.
 void cryptopro_key_meshing(GostCipherContext& context, GostBlock& iv);

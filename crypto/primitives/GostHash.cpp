@@ -125,8 +125,12 @@ GostDigest finish_hash(const GostHashContext& context) {
   const Number bitLength = {size << 3, size >> 61};
   const Number h = hash_step(*last.paramSet, last.chainingValue, bitLength);
   const GostDigest digest = LittleEndianBytes(hash_step(*last.paramSet, h, last.checksum));
-  Wipe(&last, sizeof last);
+  done_gost_hash_ctx(last);
   return digest;
+}
+
+void done_gost_hash_ctx(GostHashContext& context) {
+  Wipe(&context, sizeof context);
 }
 
 GostDigest GostHashOf(ByteView data) {
@@ -134,6 +138,6 @@ GostDigest GostHashOf(ByteView data) {
   hash_block(context, data);
   const GostDigest digest = finish_hash(context);
   // Key agreement hashes a secret.
-  Wipe(&context, sizeof context);
+  done_gost_hash_ctx(context);
   return digest;
 }

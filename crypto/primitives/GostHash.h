@@ -31,5 +31,8 @@ void hash_block(GostHashContext& context, ByteView data);
 /// The digest of the data so far; more may follow.
 GostDigest finish_hash(const GostHashContext& context);
 
+/// Wipes the context, which holds the end of what was hashed. Only `init_gost_hash_ctx` may follow.
+void done_gost_hash_ctx(GostHashContext& context);
+
 /// The digest of `data` with the S-boxes that CMS and X.509 use.
 GostDigest GostHashOf(ByteView data);

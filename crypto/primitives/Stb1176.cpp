@@ -126,3 +126,10 @@ Bytes stb1176_1_99_final(StbHashContext& context) {
   if (const uint32_t lastBits = context.digestBits % 8; lastBits != 0) digest.back() &= (1U << lastBits) - 1;
   return digest;
 }
+
+Bytes calc_hash(ByteView data) {
+  StbHashContext context;
+  stb1176_1_99_init(context, nullptr, kStbMaxDigestBits);
+  stb1176_1_99_update(context, data);
+  return stb1176_1_99_final(context);
+}

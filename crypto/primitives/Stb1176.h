@@ -22,3 +22,6 @@ void stb1176_1_99_update(StbHashContext& context, ByteView data);
 
 /// The context must be started again before it takes more data.
 Bytes stb1176_1_99_final(StbHashContext& context);
+
+/// The whole digest of `data`, from the default initial value.
+Bytes calc_hash(ByteView data);

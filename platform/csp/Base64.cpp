@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kPad = '=';
 constexpr size_t kGroupBytes = 3;
 constexpr size_t kGroupCharacters = 4;
@@ -27,7 +26,7 @@ constexpr uint8_t kForeign = 0x42;
 constexpr auto kValues = [] {
   std::array<uint8_t, 256> values{};
   values.fill(kForeign);
-  for (size_t digit = 0; digit < kAlphabet.size(); ++digit) values[kAlphabet[digit]] = digit;
+  for (size_t digit = 0; digit < kBase64Alphabet.size(); ++digit) values[kBase64Alphabet[digit]] = digit;
   values[kPad] = kPadding;
   values['\r'] = values['\n'] = kLineBreak;
   return values;
@@ -174,7 +173,7 @@ void AppendDigits(std::string& text, ByteView bytes) {
     uint32_t group = 0;
     for (size_t i = 0; i < kGroupBytes; ++i) group = group << 8 | (i < count ? bytes[at + i] : 0);
     for (size_t i = 0; i < kGroupCharacters; ++i) {
-      text += i <= count ? kAlphabet[group >> (kGroupBytes - i) * kDigitBits & kDigitMask] : kPad;
+      text += i <= count ? kBase64Alphabet[group >> (kGroupBytes - i) * kDigitBits & kDigitMask] : kPad;
     }
   }
 }

@@ -6,6 +6,9 @@
 
 #include "base/Bytes.h"
 
+inline constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 /// Armoured: any label when decoding, "CERTIFICATE" when encoding.
 inline constexpr uint32_t CRYPT_STRING_BASE64HEADER = 0;
 inline constexpr uint32_t CRYPT_STRING_BASE64 = 1;

@@ -4,6 +4,7 @@
 
 #include "runtime/CallerMemory.h"
 #include "runtime/ThreadSlot.h"
+#include "runtime/errors/LastError.h"
 #include "runtime/errors/ZorvTreskError.h"
 #include "runtime/log/LoggerRouting.h"
 
@@ -31,7 +32,9 @@ void ErrorRouting::DeleteZorvTreskError() {
 
 void ErrorRouting::AddErrorInfo(std::string_view function, int line, Error code) {
   const AutoLogger trace(__func__);
+  const uint32_t lastError = myGetLastError();
   ThreadRecord().AddZorvTreskErrorCode(function, line, code);
+  mySetLastError(lastError);
 }
 
 void ErrorRouting::SetSystemError(std::string_view, int, uint32_t systemCode) {

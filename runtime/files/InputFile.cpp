@@ -1,5 +1,6 @@
 #include "runtime/files/InputFile.h"
 
+#include "base/ByteSinks.h"
 #include "runtime/text/Zorv_base64.h"
 
 bool InputFile::Open(const wchar_t* path, FileForm form) {
@@ -30,6 +31,6 @@ bool StreamFile(const wchar_t* path, FileForm form, const ByteSink& sink) {
 
 std::optional<Bytes> LoadFile(const wchar_t* path, FileForm form) {
   Bytes content;
-  if (!StreamFile(path, form, [&](ByteView piece) { Append(content, piece); })) return std::nullopt;
+  if (!StreamFile(path, form, AppendingTo(content))) return std::nullopt;
   return content;
 }

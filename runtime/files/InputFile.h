@@ -27,8 +27,6 @@ class InputFile {
 
   [[nodiscard]] bool Rewind() { return file_.seek(0); }
 
-  bool IsBase64() const { return base64_; }
-
  private:
   Zorv_file file_;
   bool base64_ = false;

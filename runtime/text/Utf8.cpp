@@ -1,4 +1,3 @@
-
 #include "base/Utf8.h"
 
 #include "runtime/text/CodePages.h"
@@ -30,7 +29,7 @@ std::optional<std::wstring> DecodeUtf8(std::string_view text, uint32_t flags) {
   std::wstring decoded;
   decoded.reserve(text.size());
   while (!text.empty()) {
-    if (const auto value = TakeSequence(text)) {
+    if (const auto value = decode_utf8_char(text)) {
       AppendUnits(decoded, *value, flags & MB_COMPOSITE);
     } else if (flags & MB_ERR_INVALID_CHARS) {
       return std::nullopt;

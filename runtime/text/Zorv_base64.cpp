@@ -43,6 +43,14 @@ Bytes Decode(std::string_view text, uint32_t flags) {
   return decoded;
 }
 
+/// With its terminating zero; empty on failure.
+Bytes Encode(ByteView data, uint32_t flags) {
+  size_t size = 0;
+  if (!CryptBinaryToStringA(data, flags, nullptr, size)) return {};
+  Bytes text(size);
+  return CryptBinaryToStringA(data, flags, reinterpret_cast<char*>(text.data()), size) ? text : Bytes();
+}
+
 }  // namespace
 
 bool Zorv_base64::IsDataBase64(ByteView data, uint32_t flags) {
@@ -62,11 +70,8 @@ Bytes Zorv_base64::ConvertDataFromBase64(ByteView data, uint32_t flags) {
 Bytes Zorv_base64::ConvertDataToBase64(ByteView data, uint32_t flags) {
   Bytes text;
   GuardStep(__func__, Error::Base64EncodeFailed, [&] {
-    size_t size = 0;
-    Require(CryptBinaryToStringA(data, flags, nullptr, size));
-    Bytes buffer(size);
-    Require(CryptBinaryToStringA(data, flags, reinterpret_cast<char*>(buffer.data()), size));
-    text = std::move(buffer);
+    text = Encode(data, flags);
+    return !text.empty();
   });
   return text;
 }
@@ -84,6 +89,18 @@ std::optional<Bytes> Zorv_base64::GetPartDataFromBase64File(Zorv_file& file, siz
   Bytes piece = ConvertDataFromBase64(AsBytes(*text));
   if (piece.empty()) return std::nullopt;
   return piece;
+}
+
+std::string base64_encode(ByteView bytes) {
+  const Bytes text = Encode(bytes, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF);
+  return {text.begin(), std::ranges::find(text, 0)};
+}
+
+Bytes base64_decode(std::string_view text) {
+  std::string digits(text.substr(0, text.find_first_not_of(kBase64Alphabet)));
+  if (digits.size() % kGroupCharacters == 1) digits.pop_back();  // Six bits make no byte.
+  while (digits.size() % kGroupCharacters != 0) digits += '=';
+  return Decode(digits, CRYPT_STRING_BASE64);
 }
 
 DerInput::DerInput(ByteView data, uint32_t flags) : original_(data) {

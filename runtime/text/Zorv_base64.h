@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "base/Bytes.h"
 #include "platform/csp/Base64.h"
@@ -28,6 +29,12 @@ class Zorv_base64 {
   /// of the file; nothing on a read error or broken Base64.
   static std::optional<Bytes> GetPartDataFromBase64File(Zorv_file& file, size_t size);
 };
+
+/// Padded, without line breaks.
+std::string base64_encode(ByteView bytes);
+
+/// Decodes up to the first character that is no Base64 digit, such as padding or a line break.
+Bytes base64_decode(std::string_view text);
 
 /// A caller's buffer as DER: decoded when it is Base64 under `flags`, otherwise borrowed as it is, so the
 /// buffer must outlive this object.

@@ -138,10 +138,6 @@ std::optional<FILETIME> Zorv_time::CheckedGeneralizedTime(const GeneralizedTime_
   return Read(AsText(BytesOf(time)));
 }
 
-std::optional<FILETIME> Zorv_time::CheckedUTCTime(const UTCTime_t& time) {
-  return Read(Widened(time));
-}
-
 FILETIME Zorv_time::FormateFileTime(const Time& time) {
   return ReadUnchecked(GeneralizedTextOf(time));
 }

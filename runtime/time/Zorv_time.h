@@ -18,7 +18,6 @@ class Zorv_time {
 
   static std::optional<FILETIME> CheckedTime(const Time& time);
   static std::optional<FILETIME> CheckedGeneralizedTime(const GeneralizedTime_t& time);
-  static std::optional<FILETIME> CheckedUTCTime(const UTCTime_t& time);
 
   // ---- Reading for display: 1969-12-31 23:59:59 when the text is no time ----
 

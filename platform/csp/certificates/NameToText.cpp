@@ -54,7 +54,7 @@ std::string Displayed(std::string_view value) {
                       value.find_first_of(kNeedsQuotes) != std::string_view::npos;
   std::string text;
   while (!value.empty()) {
-    const auto character = utf8::TakeSequence(value);
+    const auto character = utf8::decode_utf8_char(value);
     if (!character || IsControl(*character)) {
       text += kReplacement;
     } else {

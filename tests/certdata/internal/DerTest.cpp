@@ -41,4 +41,26 @@ TEST(Der, HexadecimalIsUpperCaseAndKeepsLeadingZeros) {
   EXPECT_EQ(Common::ByteToHex(Bytes{0x00, 0xAB, 0x1F}), "00AB1F");
 }
 
+TEST(Der, OnlyLongFormsOfUpToFourOctetsCountAsLong) {
+  const std::tuple<uint8_t, int32_t, bool> cases[] = {
+      {0x7F, 1, false}, {0x80, 1, false}, {0x81, 1, true}, {0x84, 4, true}, {0x85, 1, false}};
+  for (const auto& [first, count, expectedLong] : cases) {
+    bool isLong = !expectedLong;
+    EXPECT_EQ(Common::GetOctetLenLen(first, isLong), count) << +first;
+    EXPECT_EQ(isLong, expectedLong) << +first;
+  }
+}
+
+TEST(Der, ABoundedOutputFailsTheEncoderInsteadOfOverflowing) {
+  const Bytes der = FromHex("3007 02027F01 020103");
+  const auto key = DecodeOrFail<RSAPublicKey>(der);
+  const auto encodeInto = [&](std::span<uint8_t> room) {
+    return der_encode(&key.type(), key.get(), Common::encode_to_buffer_cb, &room).encoded;
+  };
+  Bytes buffer(der.size());
+  EXPECT_EQ(encodeInto(std::span(buffer).subspan(1)), -1);
+  EXPECT_EQ(encodeInto(buffer), std::ssize(der));
+  EXPECT_EQ(buffer, der);
+}
+
 }  // namespace

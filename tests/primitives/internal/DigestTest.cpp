@@ -69,6 +69,7 @@ TEST(StbDigest, EqualsAnIndependentComputation) {
                     FromHex("a8386fa67cd6a48b3c04348c75076458b4578fb49ad314890714a0f8e0664e75"));
   ExpectInAnyPieces(hash, counting,
                     FromHex("d0152429c6eb026f2045103e5ba1001cfddf515a23e094848417289441a3b2b0"));
+  EXPECT_EQ(calc_hash(counting), FromHex("d0152429c6eb026f2045103e5ba1001cfddf515a23e094848417289441a3b2b0"));
 }
 
 TEST(StbDigest, TakesAnInitialValueAndALengthInBits) {

@@ -53,11 +53,23 @@ TEST(GostCipher, CodebookDecryptionUndoesEncryption) {
   EXPECT_EQ(data, plaintext);
 }
 
+TEST(GostCipher, AKeyGivenWithTheBlockStaysInTheContext) {
+  GostCipherContext cipher;
+  gost_init(cipher, &Gost28147_CryptoProParamSetA);
+  // In cipher-feedback mode a block of zeros becomes the encrypted IV.
+  setenv("CRYPT_PARAMS", oid::kGostCipherSetA, 1);
+  EXPECT_EQ(ToBytes(gost_enc_with_key(cipher, GostKeyView(kKey), GostBlockView(kIv))),
+            OpenSsl({"enc -gost89 -K", ToHex(kKey), "-iv", ToHex(kIv), "-in", Bytes(kGostBlockSize)}));
+  std::array<uint8_t, kGostKeySize> key{};
+  gost_get_key(cipher, key);
+  EXPECT_EQ(ToBytes(key), kKey);
+}
+
 TEST(GostCipher, MacEqualsOpenSsl) {
   const GostCipherContext cipher(Gost28147_CryptoProParamSetA, GostKeyView(kKey));
   for (const size_t size : {1, 8, 9, 16, 32, 61}) {
     const Bytes data = SampleBytes(size);
-    EXPECT_EQ(ToBytes(gost_mac_iv(cipher, GostBlock{}, data)),
+    EXPECT_EQ(ToBytes(gost_mac(cipher, data)),
               OpenSsl({"dgst -binary -mac gost-mac -macopt", "hexkey:" + ToHex(kKey), data}))
         << size;
   }

@@ -2,6 +2,7 @@
 
 #include "runtime/errors/ErrorRouting.h"
 #include "runtime/files/InputFile.h"
+#include "runtime/text/Text.h"
 #include "runtime/text/Zorv_base64.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pki.h"
@@ -94,6 +95,15 @@ TEST(Base64, AShortBufferIsNotOverrunAndLearnsTheSize) {
   EXPECT_FALSE(CryptBinaryToStringA(AsBytes("abc"), CRYPT_STRING_BASE64, text, size));
   EXPECT_TRUE(CryptBinaryToStringA(AsBytes("abc"), CRYPT_STRING_BASE64, text, size));
   EXPECT_EQ(size, 6u);
+}
+
+TEST(Base64, ThePlainFormsHaveNoLinesAndStopAtTheFirstNonDigit) {
+  const Bytes bytes = SampleBytes(100);
+  EXPECT_EQ(base64_encode(bytes), Trim(AsText(OpenSsl({"base64 -A -in", bytes})), "\n"));
+  EXPECT_EQ(base64_encode({}), "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"YWJj", "abc"}, {"YQ==YWJj", "a"}, {"YWI\nYWJj", "ab"}, {"YWJjZ", "abc"}, {"*YWJj", ""}};
+  for (const auto& [text, decoded] : cases) EXPECT_EQ(AsText(base64_decode(text)), decoded) << text;
 }
 
 TEST(Base64File, PemAndDerReadAlike) {
