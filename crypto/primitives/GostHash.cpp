@@ -22,7 +22,7 @@ void AddTo(Number& sum, const Number& term) {
   for (size_t i = 0; i < sum.size(); ++i) {
     const uint64_t partial = sum[i] + term[i];
     sum[i] = partial + carry;
-    carry = (partial < term[i]) | (sum[i] < partial);
+    carry = int{partial < term[i]} | int{sum[i] < partial};  // Without a branch.
   }
 }
 

@@ -10,6 +10,7 @@ constexpr uint8_t kOctetString = 0x04;
 constexpr uint8_t kOid = 0x06;
 constexpr uint8_t kConstructed = 0x20;
 constexpr uint8_t kIndefinite = 0x80;
+constexpr int kMaxDepth = 500;
 
 ByteView Take(ByteView& input, size_t count) {
   if (count > input.size()) throw std::runtime_error("BER ends too early");
@@ -25,17 +26,18 @@ size_t TakeLength(ByteView& input, uint8_t first) {
   return length;
 }
 
-DerNode TakeNode(ByteView& input) {
+DerNode TakeNode(ByteView& input, int depth) {
+  if (depth > kMaxDepth) throw std::runtime_error("BER is nested too deeply");
   const ByteView header = Take(input, 2);
   DerNode node{.tag = header[0], .indefinite = header[1] == kIndefinite};
   if (node.indefinite) {
-    while (input.empty() || input.front() != 0) node.children.push_back(TakeNode(input));
+    while (input.empty() || input.front() != 0) node.children.push_back(TakeNode(input, depth + 1));
     Take(input, 2);
     return node;
   }
   ByteView content = Take(input, TakeLength(input, header[1]));
   if (!node.IsConstructed()) return DerNode::Primitive(node.tag, content);
-  while (!content.empty()) node.children.push_back(TakeNode(content));
+  while (!content.empty()) node.children.push_back(TakeNode(content, depth + 1));
   return node;
 }
 
@@ -83,7 +85,7 @@ Place PlaceOfOid(DerNode& root, const std::string& dotted) {
 }  // namespace
 
 DerNode DerNode::Parse(ByteView ber) {
-  return TakeNode(ber);
+  return TakeNode(ber, 0);
 }
 
 DerNode DerNode::Primitive(uint8_t tag, ByteView content) {
