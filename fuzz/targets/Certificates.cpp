@@ -149,7 +149,7 @@ Seeds PathSeeds(const Cast& cast) {
 /// Keeps certificates and CRLs in the "CA" store while it lives.
 class Installed {
  public:
-  explicit Installed(std::span<const Bytes> objects) : objects_(objects) {
+  explicit Installed(std::vector<Bytes> objects) : objects_(std::move(objects)) {
     InhibitCachingCRL(false);
     for (const Bytes& der : objects_) {
       if (!InstallCertToStore(der.data(), der.size(), 0, L"CA")) InstallCRLToStore(der.data(), der.size());
@@ -169,14 +169,14 @@ class Installed {
   }
 
  private:
-  std::span<const Bytes> objects_;
+  std::vector<Bytes> objects_;
 };
 
 bool RunPath(ByteView input) {
   constexpr size_t kMostObjects = 16;
   const std::vector<Bytes> objects = Unbundle(SignedByRogue(input));
   if (objects.empty() || objects.size() > kMostObjects) return false;
-  const Installed installed(std::span(objects).subspan(1));
+  const Installed installed({objects.begin() + 1, objects.end()});
 
   std::string wanted = "1.2.3.1";
   char* policies[] = {wanted.data()};
