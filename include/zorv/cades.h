@@ -23,7 +23,9 @@ ZORV_API int AddSignatureTimeStamp(const uint8_t* message, uint32_t messageLen, 
  * advanced.
  *
  * A proof is an OCSP answer no older than the signature time stamp, or else a complete CRL. When the clocks
- * of the services differ, the call waits up to 59 seconds for each certificate and for the ES-C stamp.
+ * of the services differ, the call waits up to 59 seconds for each certificate and for the ES-C stamp. A CRL
+ * without nextUpdate will do only if it is no older than the signature time stamp. The call fails with 5009
+ * rather than give an advanced signature whose proofs would not verify.
  *
  * The proofs for the time-stamp service's own chain go into the signature time stamp. */
 ZORV_API int UpgradeSignedToAdvanced(const uint8_t* message, uint32_t messageLen, uint32_t signerIndex,
@@ -45,8 +47,8 @@ typedef struct ArchiveTsParams {
   bool detached;
   const wchar_t* dataFile; /* the content of a detached signature; only read */
   const wchar_t* serviceUrl;
-  const wchar_t*
-      outputFile; /* appears whole or not at all; may be the signature file, but not the data file */
+  /* Appears whole or not at all. It may be the signature file, but not the data file. */
+  const wchar_t* outputFile;
 } ArchiveTsParams;
 
 /* Verifies an advanced signature, gives its newest time stamp the proofs for that service's chain, and adds
@@ -55,7 +57,10 @@ typedef struct ArchiveTsParams {
  *
  * Checking the result takes the content once more (SetFileNameForATSVerify). The service of the newest stamp
  * is validated at that time, with current CRLs, whose issuers must be in the stores. Whether the certificate
- * of any other stamp's service was itself revoked is not checked; its issuers are. */
+ * of any other stamp's service was itself revoked is not checked.
+ *
+ * Archive last: the stamp covers the message's certificates and all attributes of the signer, so a later
+ * co-signature or counter-signature makes it fail. */
 ZORV_API int TimeStampingForArchiveOfSignature(const ArchiveTsParams* params, FILETIME* expiry);
 
 #endif

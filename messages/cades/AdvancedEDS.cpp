@@ -2,6 +2,7 @@
 
 #include "base/Oids.h"
 #include "crypto/facade/SignedBytes.h"
+#include "messages/cades/VerifyAdvanced.h"
 #include "messages/cades/proofs/CoveringStamp.h"
 #include "messages/cades/proofs/ProofCollector.h"
 #include "messages/cms/Attributes.h"
@@ -20,13 +21,14 @@ bool AdvancedEDS::AdvancedSignature() {
     });
     const ProofSet signerProofs = collector.CreateAdvancedAttrForSignerCertChain(chain);
     ProofSet allProofs = signerProofs;
-    allProofs.Merge(tsaProofs);
+    allProofs.AddInTSPAttrToCompleteSignAttr(tsaProofs);
 
     AdvancedAttribStruct attrs = (inToken ? signerProofs : allProofs).ToAttributes(hashOid_);
     attrs.attrSignatureTimeStamp = FailingWith(Error::SignatureStampProofsFailed, [&] {
       return inToken ? UpgradeTimeStamp(signatureStamp, tsaProofs, hashOid_) : signatureStamp.GetToken();
     });
     attrs.attrEscTimeStamp = GetEscTimeStamp(attrs.EscImprintInput(SignatureValue()), allProofs);
+    RequireVerifiableWith(attrs);
     AddUnsignAttrsToSign(attrs, *signer_);
   });
 }
@@ -42,6 +44,12 @@ bool AdvancedEDS::TimeStampingSignature() {
 
 Bytes AdvancedEDS::GetAdvancedResult() const {
   return EncodeOrFail(message_, Error::OperationResultUnavailable);
+}
+
+FILETIME AdvancedEDS::GetNewDeathTime() const {
+  const Attribute* escStamp = signer_ ? FindAttribute(signer_->unsignedAttrs, oid::kEscTimeStamp) : nullptr;
+  const CertPtr authority = escStamp ? TspManagment(FirstValue(*escStamp)).GetTspCert() : nullptr;
+  return authority ? authority->NotAfter().value_or(FILETIME{}) : FILETIME{};
 }
 
 void AdvancedEDS::SetAdvancedParam() {
@@ -66,4 +74,18 @@ TspManagment AdvancedEDS::GetTimeStamp(ByteView data, Error failure) const {
 
 AsnObject<ContentInfo> AdvancedEDS::GetEscTimeStamp(ByteView input, const ProofSet& proofs) const {
   return TakeCoveringStamp([&] { return GetTimeStamp(input, Error::EscStampFailed); }, proofs).GetToken();
+}
+
+// From here on the signer is judged by its proofs alone, and a gap in them might not show for years.
+void AdvancedEDS::RequireVerifiableWith(const AdvancedAttribStruct& attrs) const {
+  const AsnObject<SignerInfo> upgraded = Clone(*signer_);
+  AddUnsignAttrsToSign(attrs, *upgraded);
+  const SignerData result{.certificate = signerCert_,
+                          .signatureValue = ToBytes(SignatureValue()),
+                          .attrs = AttributesAsRead(*upgraded)};
+  if (!result.attrs.IsAdvanced()) return;
+
+  std::optional<FILETIME> time;
+  CertChain chain;
+  Require(VerifyAdvanced(result).AdvancedCheckProofs(time, chain), Error::EscTimeValidityCheckFailed);
 }

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "certdata/Der.h"
+#include "zorv/types.h"
 
+struct AdvancedAttribStruct;
 class ProofSet;
 class TspManagment;
 
@@ -30,12 +32,15 @@ class AdvancedEDS {
 
   /// The DER of the whole message. Raises Error::OperationResultUnavailable.
   Bytes GetAdvancedResult() const;
+  /// After an upgrade, the end of the ES-C stamp's certificate; 0 when there is none.
+  FILETIME GetNewDeathTime() const;
 
  private:
   void SetAdvancedParam();
   ByteView SignatureValue() const { return BytesOf(signer_->signature); }
   TspManagment GetTimeStamp(ByteView data, Error failure) const;
   AsnObject<ContentInfo> GetEscTimeStamp(ByteView input, const ProofSet& proofs) const;
+  void RequireVerifiableWith(const AdvancedAttribStruct& attrs) const;
 
   SignedContent& message_;
   const std::wstring serviceAddress_;

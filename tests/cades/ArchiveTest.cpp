@@ -151,6 +151,18 @@ TEST_F(Archiving, StampThatIsNoLaterThanTheLastIsRefused) {
   EXPECT_THAT(RefusalOf(once), StartsWithCodes({18000, 18007}));
 }
 
+TEST_F(Archiving, ValidSignatureIsNeverTurnedIntoOneThatFails) {
+  // Once it has its proofs, DER would put the genuine ES-C stamp behind this other value.
+  DerNode message = DerNode::Parse(advanced);
+  DerNode& values = AttributeOf(SignerOf(message), oid::kEscTimeStamp)[1];
+  values.children.push_back(OwnStamp(ownTsa, content));
+  ASSERT_TRUE(IsValidAdvanced(Verify(message.Encode())));
+  EXPECT_THAT(RefusalOf(message.Encode()), StartsWithCodes({18000, 18007, 11012}));
+
+  StampWithoutNamingTheAuthority();
+  EXPECT_THAT(RefusalOf(Archive(advanced)), ElementsAre(18000, 18007, 6006));
+}
+
 TEST_F(Archiving, AnyChangeUnderTheStampIsFound) {
   const Bytes archived = Archive(advanced);
   const std::pair<const char*, std::function<void(DerNode&)>> changes[] = {

@@ -30,7 +30,8 @@ testing::AssertionResult IsValidAdvanced(const Verification& outcome) {
   return testing::AssertionFailure() << outcome;
 }
 
-CadesFixture::CadesFixture(KeyKind kind) : root(TestCert::Root({.key = kind, .notAfter = 20 * kYear})) {
+CadesFixture::CadesFixture(KeyKind kind)
+    : root(TestCert::Root({.subject = kRootName, .key = kind, .notAfter = 20 * kYear})) {
   Trust(root);
   InstallCert(L"CA", ca.der);
   InstallCert(L"CA", tsaCa.der);
@@ -96,4 +97,12 @@ Bytes CadesFixture::PeerVerified(ByteView message, Command options) const {
   options.insert(options.begin(),
                  {"cms -verify -binary -inform DER -CAfile", BundleFile({root, ca}), "-in", message});
   return OpenSsl(options);
+}
+
+void OwnTsaFixture::StampWithoutNamingTheAuthority() {
+  server.Handle("/tsp", Answering([this](ByteView request) {
+                  DerNode response = DerNode::Parse(OwnTsaResponse(ownTsa, request, ClockTime()));
+                  SignerOf(response[1])[1] = DerNode::Primitive(0x80, SampleBytes(20));
+                  return response.Encode();
+                }));
 }

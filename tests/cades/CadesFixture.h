@@ -16,6 +16,9 @@ using UpgradeCall = decltype(&UpgradeSignedToAdvanced);
 inline constexpr std::chrono::seconds kMonth = 24h * 30;
 inline constexpr std::chrono::seconds kYear = 24h * 365;
 
+inline constexpr char kRootName[] = "/CN=Root";
+inline constexpr char kCaName[] = "/CN=CA";
+
 /// The answer of our own responder to a DER request.
 Bytes OwnTsaResponse(const Signer& tsa, ByteView request, FILETIME genTime);
 /// Its token over the SHA-256 of `data`.
@@ -57,7 +60,8 @@ class CadesFixture : public testing::Test {
   const Bytes content = SampleBytes(10240 + 300);
 
   const TestCert root;
-  const TestCert ca = root.IssueCa({.extensions = kCaProfile + Pointers("root"), .notAfter = kMonth});
+  const TestCert ca =
+      root.IssueCa({.subject = kCaName, .extensions = kCaProfile + Pointers("root"), .notAfter = kMonth});
   const TestCert tsaCa = root.IssueCa({.extensions = kCaProfile + Pointers("root")});
   const TestCert rootResponder = root.Issue({.extensions = kOcspProfile});
   const TestCert caResponder = ca.Issue({.extensions = kOcspProfile});
@@ -75,6 +79,9 @@ class OwnTsaFixture : public CadesFixture {
  protected:
   OwnTsaFixture() { StampWith(ownTsa); }
   ~OwnTsaFixture() override { server.Stop(); }
+
+  /// Has the tokens name their signer by a key identifier. They pass as stamps, but not as signatures.
+  void StampWithoutNamingTheAuthority();
 
   const Signer ownTsa{root, {.cert = {.extensions = kTsaProfile}}};
 };

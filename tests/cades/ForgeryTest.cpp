@@ -218,6 +218,35 @@ TEST_F(Forgeries, Crls) {
   EXPECT_EQ(ChainResult(*chain).codes, (Codes{11010, 0, 0}));
 }
 
+// The issuers of a CRL's signer get no revocation check of their own, so either forger may be a revoked CA.
+TEST_F(Forgeries, CaCannotClearItselfOrOthersThroughANamesake) {
+  const TestCert falseRoot = ca.IssueCa({.subject = kRootName});
+  const TestCert falseCa = tsaCa.IssueCa({.subject = kCaName});
+  ExpectAllRefused({
+      {"itself",
+       [&](Parts& p) { p.crls.back() = falseRoot.Crl(), p.certs.push_back(falseRoot.der); },
+       {11014, 7028}},
+      {"the signer",
+       [&](Parts& p) { p.crls.front() = falseCa.Crl(), p.certs.push_back(falseCa.der); },
+       {11014, 7028}},
+  });
+}
+
+TEST_F(Forgeries, CrlWithoutNextUpdateMustBeAsRecentAsTheSignatureStamp) {
+  DerNode crl = DerNode::Parse(caCrl);
+  crl[0].Remove(4);
+  Bytes signature = OpenSsl({"dgst -md_gost94 -sign", ca.keyFile, crl[0].Encode()});
+  signature.insert(signature.begin(), 0);  // No unused bits.
+  crl[2].content = signature;
+  ExpectAllRefused({{"older", ByCrl(crl.Encode()), kUndetermined}});
+
+  const Bytes signatureValue = DerNode::Parse(plain).At({1, 0, -1, 0}).Child(kOctetsTag).content;
+  EXPECT_TRUE(IsValidAdvanced(VerifyChanged([&](Parts& p) {
+    p.crls.front() = crl.Encode();
+    p.signatureStamp = OwnStamp(ownTsa, signatureValue, ClockTime(-1h));
+  })));
+}
+
 TEST_F(Forgeries, Certificates) {
   const auto without = [](const TestCert& cert) { return [&](Parts& p) { std::erase(p.certs, cert.der); }; };
   ExpectAllRefused({

@@ -156,6 +156,58 @@ TEST_F(Upgrading, RenewedCaInTheStoreDoesNotHideTheOneInTheProofs) {
   EXPECT_TRUE(IsValidAdvanced(Verify(upgraded)));
 }
 
+TEST_F(Upgrading, NorDoesARenewedRoot) {
+  const Bytes upgraded = Upgrade(Sign(signer, content));
+  SetLocalStoreFlag(static_cast<int32_t>(StoreBackEnd::Directory));
+  // Several, since the order of a store is not ours to choose.
+  for (int i = 0; i < 8; ++i) Trust(TestCert::Root({.subject = kRootName, .keyFile = root.keyFile}));
+  Trust(root);
+  EXPECT_TRUE(IsValidAdvanced(Verify(upgraded)));
+}
+
+TEST_F(Upgrading, CrlsThatShareTheReasonsAreAllEmbedded) {
+  StopResponders();
+  for (const std::string reasons : {"unused,keyCompromise,CACompromise,affiliationChanged,superseded",
+                                    "cessationOfOperation,certificateHold,privilegeWithdrawn,AACompromise"}) {
+    InstallCrl(ca.Crl({.extensions = "issuingDistributionPoint=critical,@scope\n[scope]\nonlysomereasons=" +
+                                     reasons + "\n"}));
+  }
+  server.Serve("/ca.crl", {});
+  const Bytes upgraded = Upgrade(Sign(signer, content));
+  DerNode message = DerNode::Parse(upgraded);
+  EXPECT_EQ(ValueOf(SignerOf(message), oid::kRevocationValues).At({0, 0}).children.size(), 3u);
+  ForgetAllButRoot();
+  EXPECT_TRUE(IsValidAdvanced(Verify(upgraded)));
+}
+
+TEST_F(Upgrading, CrlThatTheCaSignedWithItsNextKeyComesWithThatCertificate) {
+  const TestCert nextCa = root.IssueCa({.subject = kCaName});
+  InstallCert(L"CA", nextCa.der);
+  StopResponders();
+  server.Serve("/ca.crl", nextCa.Crl());
+  const Bytes upgraded = Upgrade(Sign(signer, content));
+  ForgetAllButRoot();
+  EXPECT_TRUE(IsValidAdvanced(Verify(upgraded)));
+}
+
+TEST_F(Upgrading, ResponderOfTwoChainsIsEmbeddedOnce) {
+  DerNode message = DerNode::Parse(Upgrade(Sign(signer, content), UpgradeSignedToAdvanced13));
+  DerNode& info = SignerOf(message);
+  EXPECT_THAT(
+      EncodedChildren(ValueOf(info, oid::kCertificateValues)),
+      ElementsAre(signer.der, ca.der, root.der, caResponder.der, rootResponder.der, tsa.der, tsaCa.der));
+  EXPECT_EQ(ValueOf(info, oid::kCertificateRefs).children.size(), 6u);
+}
+
+TEST_F(Upgrading, AnswerOfTheCaItselfIsNotTakenForThatOfItsNamesake) {
+  const TestCert nextCa = root.IssueCa({.subject = kCaName});
+  InstallCert(L"CA", nextCa.der);
+  InstallCrl(nextCa.Crl());
+  server.Handle("/tsp", Answering(PeerTsa{nextCa.Issue({.extensions = kTsaProfile})}));
+  AnswerForSigner({ca, ca, {signer.serial}, {}, {"-resp_no_certs"}});
+  EXPECT_TRUE(IsValidAdvanced(Verify(Upgrade(Sign(signer, content), UpgradeSignedToAdvanced13))));
+}
+
 TEST_F(Upgrading, RevokedOrUnprovenSignerIsRefused) {
   const Bytes plain = Sign(signer, content);
   AnswerForSigner({ca, caResponder, {}, {{signer.serial}}});
@@ -272,6 +324,13 @@ TEST_F(UpgradingWithOwnTsa, EarlierStampsStayAndEarlierProofsGo) {
       EXPECT_EQ(CountAttributes(message, type), 1u) << type;
     }
   }
+}
+
+TEST_F(UpgradingWithOwnTsa, ResultThatWouldNeverVerifyIsNotHandedOut) {
+  StampWithoutNamingTheAuthority();
+  const Bytes plain = Sign(signer, content);
+  EXPECT_THAT(UpgradeErrors(plain), ElementsAre(5000, 5009, 11022, 6006));
+  EXPECT_TRUE(IsValidAdvanced(Verify(Upgrade(plain, UpgradeSignedToAdvanced13))));
 }
 
 TEST_F(UpgradingWithOwnTsa, ClocksThatDifferBySecondsAreWaitedOut) {

@@ -102,3 +102,7 @@ std::optional<CrlFinding> ConsultCompleteCrl(const ParsedCert& cert, const CrlPt
   if (reasons == 0) return std::nullopt;
   return CrlFinding{reasons, CrlObject(crl, nullptr).CheckRevokeStatus(cert)};
 }
+
+bool IsCertRevokedByCrl(const ParsedCert& cert, const ParsedCrl& crl) {
+  return crl.Revoked().Find(cert.Serial(), nullptr) != nullptr;
+}

@@ -46,3 +46,6 @@ struct CrlFinding {
 /// For a CRL that is kept as a proof: what it says of `cert`. Nothing unless it is a complete CRL that serves
 /// one of the certificate's points.
 std::optional<CrlFinding> ConsultCompleteCrl(const ParsedCert& cert, const CrlPtr& crl);
+
+/// Whether the serial number is listed, whoever the CRL is from or for. Not enough for a verdict.
+bool IsCertRevokedByCrl(const ParsedCert& cert, const ParsedCrl& crl);

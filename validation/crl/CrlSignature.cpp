@@ -1,6 +1,7 @@
 #include "validation/crl/CrlSignature.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "crypto/stores/StoreList.h"
 #include "validation/SignatureCache.h"
@@ -35,13 +36,19 @@ bool IsSameAnchor(const ParsedCert& a, const ParsedCert& b) {
                          TryEncode(a.PublicKey()) == TryEncode(b.PublicKey()));
 }
 
-bool CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std::optional<FILETIME> time,
-                       const CertPtr& anchor) {
+CertPtr CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std::optional<FILETIME> time,
+                          const CertList& issuers) {
   const AutoLogger trace(__func__);
-  return std::ranges::any_of(GetCrlIssuers(crl, extraCerts, time), [&](const CertPtr& signer) {
-    if (!IsSignedBy(crl, *signer)) return false;
+  const auto isIssuer = [&](const CertChainElement& element) {
+    return std::ranges::any_of(
+        issuers, [&](const CertPtr& issuer) { return IsSameAnchor(*element.certificate, *issuer); });
+  };
+  for (const CertPtr& signer : GetCrlIssuers(crl, extraCerts, time)) {
+    if (!IsSignedBy(crl, *signer)) continue;
     const CertChain chain = Common::GetCertificateChain(
         signer, {.extraCerts = extraCerts, .time = time, .requireCrlSignOnLeaf = true, .fromProofs = true});
-    return chain.trustStatus == 0 && (!anchor || IsSameAnchor(*chain.Anchor(), *anchor));
-  });
+    if (chain.trustStatus == 0 && std::ranges::any_of(chain.elements | std::views::take(2), isIssuer))
+      return signer;
+  }
+  return nullptr;
 }

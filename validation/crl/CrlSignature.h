@@ -20,8 +20,10 @@ bool AllowsCrlSigning(const ParsedCert& cert);
 /// A trust anchor is a name and a key (RFC 5280 6.1.1 d), whichever certificate carries them.
 bool IsSameAnchor(const ParsedCert& a, const ParsedCert& b);
 
-/// For a CRL that is kept as a proof: whether it is signed by a certificate that may sign CRLs and whose path
-/// is valid at `time`, revocation aside. Pass the root of the certificate that the CRL is to speak for as
-/// `anchor`, so that a namesake under another root won't do. The CRL's own dates are not checked.
-bool CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std::optional<FILETIME> time,
-                       const CertPtr& anchor);
+/// For a CRL that is kept as a proof: the certificate that signed it, if that may sign CRLs and its path is
+/// valid at `time`, revocation aside; otherwise null. The CRL's own dates are not checked.
+///
+/// `issuers` stand above the certificate that the CRL is to speak for. The signer must be one of them, or be
+/// certified by one: any other CA, even a revoked one, could certify a namesake of the CRL's issuer.
+CertPtr CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std::optional<FILETIME> time,
+                          const CertList& issuers);

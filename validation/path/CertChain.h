@@ -68,6 +68,12 @@ struct CertChain {
   uint32_t trustStatus = 0;
 
   const CertPtr& Anchor() const { return elements.back().certificate; }
+  /// The certificates above `position`, the nearest first.
+  CertList IssuersOf(size_t position) const {
+    CertList issuers;
+    while (++position < elements.size()) issuers.push_back(elements[position].certificate);
+    return issuers;
+  }
 
   /// Notes a fault of the element at `position`.
   void Reject(size_t position, uint32_t trustBit, Error code) {

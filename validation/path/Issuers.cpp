@@ -35,6 +35,13 @@ class IssuerChoice {
     return store && Offer(store->FindByName(cert_.Issuer(), NameMatch::Fields));
   }
 
+  bool OfferTrusted(CertList candidates) {
+    std::erase_if(candidates, [&](const CertPtr& candidate) {
+      return !Common::IsIssuerCertificate(cert_, *candidate) || !Common::IsCertSelfRoot(*candidate);
+    });
+    return Offer(candidates);
+  }
+
   const CertPtr& Best() const { return best_; }
 
  private:
@@ -82,6 +89,8 @@ std::vector<std::wstring> AccessLocations(const ParsedCert& cert, std::string_vi
 CertPtr FindIssuer(const CertPtr& cert, const ChainOptions& options) {
   if (Common::IsIssuerCertificate(*cert, *cert)) return cert;
   IssuerChoice choice(*cert, options.fromProofs ? options.time : std::nullopt);
+  // "ROOT" may since have gained a renewal of the root that the proofs were made with.
+  if (options.fromProofs && choice.OfferTrusted(options.extraCerts)) return choice.Best();
   if (!choice.OfferStore(kRootStore) && !choice.Offer(options.extraCerts)) choice.OfferStore(kCaStore);
   return choice.Best() || options.fromProofs ? choice.Best() : DownloadIssuer(*cert);
 }

@@ -7,6 +7,7 @@
 #include "base/Oids.h"
 #include "messages/cades/archive/ArchiveHash.h"
 #include "messages/cades/archive/ArchiveStamps.h"
+#include "messages/cades/checks/StampChecks.h"
 #include "messages/cades/proofs/CoveringStamp.h"
 #include "messages/cades/proofs/ProofCollector.h"
 #include "messages/cms/Attributes.h"
@@ -62,7 +63,11 @@ FILETIME ArchiveTSForEDS::ArchivalTimeStampingSignature() {
       FailingWith(Error::ArchiveHashFailed, [&] { return CalculateHashForArchiveTimeStamp(); });
   const FILETIME expiry =
       FailingWith(Error::ArchiveStampAddFailed, [&] { return CreateArchivalTSAddToSignature(hash); });
-  WriteResult();
+  if (params_.detached) {
+    Require(Common::WriteDataToFile(params_.outputFile, GetResult()));
+  } else {
+    ConvertContext();
+  }
   return expiry;
 }
 
@@ -123,16 +128,22 @@ FILETIME ArchiveTSForEDS::CreateArchivalTSAddToSignature(ByteView hash) {
   // Only their times tell the order of archive stamps.
   const auto previous = archiveStamps_.empty() ? std::nullopt : archiveStamps_.back().GetTspTime();
   const TspManagment stamp = TakeCoveringStamp(takeStamp, lastStampProofs_, previous);
+  RequireLastStampHoldsAt(stamp.GetTspTime().value());
   AddArchiveStamp(*signer_, stamp.GetTokenDer());
   return stamp.GetTspCert()->NotAfter().value();
 }
 
-void ArchiveTSForEDS::WriteResult() const {
-  const Bytes signature = EncodeOrFail(*message_);
-  if (params_.detached) {
-    Require(Common::WriteDataToFile(params_.outputFile, signature));
-  } else {
-    FailingWith(Error::ConvertFailed,
-                [&] { AttachContentFile(signature, params_.contentFile, params_.outputFile); });
-  }
+// The result may replace the only copy of a valid signature, so it gets the check that a verifier will make.
+void ArchiveTSForEDS::RequireLastStampHoldsAt(FILETIME time) const {
+  const TspManagment escStamp(*AttributesAsRead(*signer_).attrEscTimeStamp);
+  CheckTSPItSelf(archiveStamps_.empty() ? escStamp : archiveStamps_.back(), time);
+}
+
+Bytes ArchiveTSForEDS::GetResult() const {
+  return EncodeOrFail(*message_);
+}
+
+void ArchiveTSForEDS::ConvertContext() const {
+  FailingWith(Error::ConvertFailed,
+              [&] { AttachContentFile(GetResult(), params_.contentFile, params_.outputFile); });
 }

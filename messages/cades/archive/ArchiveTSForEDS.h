@@ -18,6 +18,8 @@ class ArchiveTSForEDS {
 
   /// Call once. Gives the end of the new stamp's certificate.
   FILETIME ArchivalTimeStampingSignature();
+  /// Afterwards, the DER of the result without its content.
+  Bytes GetResult() const;
 
  private:
   void VerifyEDSAndSeparateData();
@@ -27,7 +29,8 @@ class ArchiveTSForEDS {
   void ReplaceLastTimeStamp(const ContentInfo& upgraded);
   Bytes CalculateHashForArchiveTimeStamp() const;
   FILETIME CreateArchivalTSAddToSignature(ByteView hash);
-  void WriteResult() const;
+  void RequireLastStampHoldsAt(FILETIME time) const;
+  void ConvertContext() const;
 
   const wchar_t* ContentFileName() const { return params_.detached ? params_.dataFile : params_.contentFile; }
   const TspManagment& LastStamp() const { return archiveStamps_.empty() ? escStamp_ : archiveStamps_.back(); }

@@ -71,7 +71,7 @@ bool ProofChecker::FindRevValueForCertChain(CertChain& chain, size_t first) {
   for (size_t i = first; i + 1 < chain.elements.size(); ++i) {
     const ProofFinding finding =
         ConsultProofs(proofs_, *chain.elements[i].certificate, *chain.elements[i + 1].certificate, signedAt_);
-    for (const RevocationProof& proof : finding.used) used_.push_back({proof, chain.Anchor()});
+    for (const RevocationProof& proof : finding.used) used_.push_back({proof, chain.IssuersOf(i)});
     if (finding.status == ProvenStatus::Good) continue;
 
     const bool revoked = finding.status == ProvenStatus::Revoked;
@@ -84,21 +84,23 @@ bool ProofChecker::FindRevValueForCertChain(CertChain& chain, size_t first) {
 }
 
 void ProofChecker::CheckRevocationValues() {
-  for (const auto& [proof, anchor] : used_) {
-    if (proof.crl) CheckCrl(*proof.crl, anchor);
+  for (const auto& [proof, issuers] : used_) {
+    if (proof.crl) CheckCrl(*proof.crl, issuers);
   }
-  for (const auto& [proof, anchor] : used_) {
-    if (proof.answer) CheckAnswer(*proof.answer);
+  for (const auto& [proof, issuers] : used_) {
+    if (proof.answer) CheckAnswer(*proof.answer, issuers.front());
   }
 }
 
-void ProofChecker::CheckCrl(const ParsedCrl& crl, const CertPtr& anchor) const {
-  Require(CheckCRLSignature(crl, certs_, moment_, anchor), Error::CrlIntegrityFailed);
+void ProofChecker::CheckCrl(const ParsedCrl& crl, const CertList& issuers) const {
+  Require(CheckCRLSignature(crl, certs_, moment_, issuers), Error::CrlIntegrityFailed);
   Require(crl.IsCurrentAt(moment_), Error::CrlNotCurrent);
 }
 
-void ProofChecker::CheckAnswer(const ParsedOcsp& answer) {
-  const CertPtr responder = FindOcspOperatorCert(answer, certs_);
+void ProofChecker::CheckAnswer(const ParsedOcsp& answer, const CertPtr& issuer) {
+  // After a change of keys, the values may hold several certificates with the issuer's name.
+  const bool fromIssuer = !answer.FirstCert() && answer.IsSignedBy(*issuer);
+  const CertPtr responder = FindOcspOperatorCert(answer, fromIssuer ? CertList{issuer} : certs_);
   Require(responder, Error::OcspResponderCertNotFound);
   Require(
       CheckOcspSignature(answer, responder,

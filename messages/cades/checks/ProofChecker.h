@@ -32,16 +32,16 @@ class ProofChecker {
  private:
   struct UsedProof {
     RevocationProof proof;
-    /// The root of the certificate that it speaks for.
-    CertPtr anchor;
+    /// Above the certificate that it speaks for, the nearest first.
+    CertList issuers;
   };
 
   ChainOptions AtTheMoment() const { return {.extraCerts = certs_, .time = moment_, .fromProofs = true}; }
   void CheckIncludedCertsInCertValues(const CertChain& chain) const;
   void CheckCertificatesRefs(const CertChain& chain, size_t first) const;
   bool FindRevValueForCertChain(CertChain& chain, size_t first);
-  void CheckCrl(const ParsedCrl& crl, const CertPtr& anchor) const;
-  void CheckAnswer(const ParsedOcsp& answer);
+  void CheckCrl(const ParsedCrl& crl, const CertList& issuers) const;
+  void CheckAnswer(const ParsedOcsp& answer, const CertPtr& issuer);
 
   const AdvancedAttribStruct& attrs_;
   const FILETIME moment_;

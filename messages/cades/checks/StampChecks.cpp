@@ -13,18 +13,6 @@ namespace {
 /// Gives the imprint that the archive stamp at this position must have. Called in order.
 using ExpectedImprint = std::function<Bytes(size_t position)>;
 
-/// Verifies a token as a signature of its own, whose proofs must hold at `moment`.
-void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment) {
-  VerifyEDS verifier(/*extractContent=*/false, nullptr, /*detached=*/false);
-  Require(verifier.VerifyUpdate(stamp.GetTokenDer(), true) && verifier.VerifySignature());
-  // The certificate that the proofs are for must be the one that is checked as an authority's.
-  const OperationResult& tsa = verifier.GetSignerResult(0);
-  Require(tsa.SignatureValid() && stamp.GetTspCert() && tsa.Signer().certificate->SameAs(*stamp.GetTspCert()),
-          Error::TimeStampSignatureInvalid);
-  Require(stamp.CheckTspSignature({.buildChain = false}));
-  Require(verifier.VerifyTspAdvansed(moment), Error::TsaProofsFailed);
-}
-
 /// Untrusted issuers for the authority of the ES-C stamp. When that is under another CA than the signer, they
 /// may lie only inside the stamps.
 CertList KnownIssuers(const AdvancedAttribStruct& attrs) {
@@ -87,6 +75,17 @@ void CheckArchivalTimeStampsForXAdES(const TspManagment& escStamp, const SignerD
 }
 
 }  // namespace
+
+void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment) {
+  VerifyEDS verifier(/*extractContent=*/false, nullptr, /*detached=*/false);
+  Require(verifier.VerifyUpdate(stamp.GetTokenDer(), true) && verifier.VerifySignature());
+  // The certificate that the proofs are for must be the one that is checked as an authority's.
+  const OperationResult& tsa = verifier.GetSignerResult(0);
+  Require(tsa.SignatureValid() && stamp.GetTspCert() && tsa.Signer().certificate->SameAs(*stamp.GetTspCert()),
+          Error::TimeStampSignatureInvalid);
+  Require(stamp.CheckTspSignature({.buildChain = false}));
+  Require(verifier.VerifyTspAdvansed(moment), Error::TsaProofsFailed);
+}
 
 void CheckSignatureTimeStamp(const TspManagment& stamp, const SignerData& signer, ProofChecker& proofs,
                              FILETIME escTime) {

@@ -6,6 +6,9 @@
 #include "messages/timestamp/TspManagment.h"
 #include "messages/verify/SignerData.h"
 
+/// Verifies a token as a signature of its own, whose proofs must hold at `moment`.
+void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment);
+
 /// A stamp without proofs of its own is judged by the signature's, through `proofs`.
 void CheckSignatureTimeStamp(const TspManagment& stamp, const SignerData& signer, ProofChecker& proofs,
                              FILETIME escTime);

@@ -3,6 +3,7 @@
 #include "messages/cades/proofs/ClockLag.h"
 #include "messages/cms/SignedMessage.h"
 #include "validation/crl/CrlManagment.h"
+#include "validation/crl/CrlSignature.h"
 #include "validation/ocsp/OcspManagment.h"
 
 namespace {
@@ -22,6 +23,15 @@ RevocationProofs FetchCrls(const CertPtr& cert, const CertPtr& anchor) {
   RevocationProofs crls;
   for (const CrlPtr& crl : checker.GetAllCrl()) crls.push_back({.crl = crl});
   return crls;
+}
+
+/// A CA may sign its CRLs with another key than the one that the chain runs through.
+void AddCrlSigner(ProofSet& set, const ParsedCrl& crl, const CertList& issuers) {
+  const CertPtr signer = CheckCRLSignature(crl, issuers, std::nullopt, issuers);
+  Require(signer, Error::CrlIntegrityFailed);
+  if (HasCert(issuers, *signer)) return;
+  set.AddCertRef(signer);
+  set.AddCertValue(signer);
 }
 
 }  // namespace
@@ -50,9 +60,11 @@ void ProofCollector::AddChain(ProofSet& set, const CertChain& chain, size_t firs
   const size_t root = chain.elements.size() - 1;
   for (size_t i = 0; i <= root; ++i) {
     const CertPtr& cert = chain.elements[i].certificate;
-    if (i >= firstProved && i < root && !HasCert(set.Certs(), *cert)) AddRevocationProofs(set, chain, i);
+    const bool needsProof = i >= firstProved && i < root && !HasCert(set.Certs(), *cert);
     if (i > 0 || endRef == EndCertRef::Included) set.AddCertRef(cert);
     set.AddCertValue(cert);
+    if (needsProof)
+      FailingWith(Error::RevocationProofUnavailable, [&] { AddRevocationProofs(set, chain, i); });
   }
 }
 
@@ -68,9 +80,10 @@ void ProofCollector::CreateAdvancedAttrForOCSPCerts(ProofSet& set) const {
 }
 
 void ProofCollector::AddRevocationProofs(ProofSet& set, const CertChain& chain, size_t position) const {
-  const RevocationProofs proofs =
-      FailingWith(Error::RevocationProofUnavailable, [&] { return GetCertRevValue(chain, position); });
-  for (const RevocationProof& proof : proofs) set.AddProof(proof);
+  for (const RevocationProof& proof : GetCertRevValue(chain, position)) {
+    set.AddProof(proof);
+    if (proof.crl) AddCrlSigner(set, *proof.crl, chain.IssuersOf(position));
+  }
 }
 
 RevocationProofs ProofCollector::GetCertRevValue(const CertChain& chain, size_t position) const {

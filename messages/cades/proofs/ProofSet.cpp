@@ -41,10 +41,10 @@ void ProofSet::AddProof(const RevocationProof& proof) {
   if (std::ranges::none_of(proofs_, isSame)) proofs_.push_back(proof);
 }
 
-void ProofSet::Merge(const ProofSet& other) {
-  for (const CertPtr& cert : other.certs_) AddCertValue(cert);
-  for (const CertPtr& cert : other.referencedCerts_) AddCertRef(cert);
-  for (const RevocationProof& proof : other.proofs_) AddProof(proof);
+void ProofSet::AddInTSPAttrToCompleteSignAttr(const ProofSet& tsaProofs) {
+  for (const CertPtr& cert : tsaProofs.certs_) AddCertValue(cert);
+  for (const CertPtr& cert : tsaProofs.referencedCerts_) AddCertRef(cert);
+  for (const RevocationProof& proof : tsaProofs.proofs_) AddProof(proof);
 }
 
 AdvancedAttribStruct ProofSet::ToAttributes(const std::string& hashOid) const {
@@ -80,4 +80,8 @@ void AddUnsignAttrsToSign(const AdvancedAttribStruct& attrs, SignerInfo& signer)
     if (type != oid::kSignatureTimeStamp) RemoveAttributes(signer.unsignedAttrs, type);
     AddAttrToAttrSet(signer.unsignedAttrs, type, value);
   }
+}
+
+AdvancedAttribStruct AttributesAsRead(const SignerInfo& signer) {
+  return AdvancedAttribStruct::Of(*DecodeOrFail<SignerInfo>(EncodeOrFail(signer)));
 }

@@ -14,7 +14,7 @@ class ProofSet {
   void AddCertRef(const CertPtr& cert);
   /// As a value and as a reference.
   void AddProof(const RevocationProof& proof);
-  void Merge(const ProofSet& other);
+  void AddInTSPAttrToCompleteSignAttr(const ProofSet& tsaProofs);
 
   const CertList& Certs() const { return certs_; }
   const RevocationProofs& Proofs() const { return proofs_; }
@@ -34,3 +34,7 @@ bool HasCert(const CertList& certs, const ParsedCert& cert);
 /// replaces the attributes of its type, except that a signature time stamp joins the earlier ones. Raises
 /// Error::UnsignedAttributeAddFailed, and then leaves the signer as it was.
 void AddUnsignAttrsToSign(const AdvancedAttribStruct& attrs, SignerInfo& signer);
+
+/// What a verifier will find once the signer has been written. DER sorts attributes and their values, which
+/// decides among repeated ones. Raises.
+AdvancedAttribStruct AttributesAsRead(const SignerInfo& signer);

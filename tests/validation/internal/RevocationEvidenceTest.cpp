@@ -52,7 +52,8 @@ TEST(StoredCrl, IsVerifiedByWhicheverSignerWasValidAtTheTime) {
   const CertList values = {Parsed(root.IssueCa(expired)), Parsed(foreign), Parsed(ca)};
   const FILETIME then = AddSeconds(CurrentFileTime(), -50 * 3600);
   const auto verifies = [&](const TestCert& signer, std::optional<FILETIME> time) {
-    return CheckCRLSignature(*ParsedCrl::Parse(signer.Crl({.extensions = ""})), values, time, Parsed(root));
+    return CheckCRLSignature(*ParsedCrl::Parse(signer.Crl({.extensions = ""})), values, time,
+                             {Parsed(root)}) != nullptr;
   };
   EXPECT_TRUE(verifies(ca, then));
   EXPECT_FALSE(verifies(ca, std::nullopt));
@@ -65,6 +66,8 @@ TEST(StoredCrl, SpeaksOnlyWithinItsScope) {
   const TestCert user = root.Issue({.extensions = CrlAt("http://a/")});
   const auto consult = [&](const TestCert& issuer, const std::string& extensions) {
     const CrlPtr crl = ParsedCrl::Parse(issuer.Crl({.revoked = {{user.serial}}, .extensions = extensions}));
+    EXPECT_TRUE(IsCertRevokedByCrl(*Parsed(user), *crl));
+    EXPECT_FALSE(IsCertRevokedByCrl(*Parsed(root), *crl));
     return ConsultCompleteCrl(*Parsed(user), crl);
   };
   EXPECT_EQ(consult(root, "").value().reasons, kAllReasons);
