@@ -33,7 +33,7 @@ void Reject(PKIStatusInfo& status, e_PKIFailureInfo reason) {
   status.failInfo = SetPKIFailureInfo(reason);
 }
 
-RecordPtr<PKIStatusInfoStruct> DescribeStatus(const PKIStatusInfo& status) {
+RecordPtr<PKIStatusInfoStruct> ParseDVCSPKIStatus(const PKIStatusInfo& status) {
   // Cut to 32 bits, a large status could read as "granted".
   Require(std::in_range<int32_t>(status.status), Error::DecodeFailed);
   auto info = MakeRecord<PKIStatusInfoStruct>();

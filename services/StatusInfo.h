@@ -21,6 +21,6 @@ void AppendErrorMessages(PKIStatusInfo& status);
 void Reject(PKIStatusInfo& status, e_PKIFailureInfo reason);
 
 /// Raises for a status that does not fit the record.
-RecordPtr<PKIStatusInfoStruct> DescribeStatus(const PKIStatusInfo& status);
+RecordPtr<PKIStatusInfoStruct> ParseDVCSPKIStatus(const PKIStatusInfo& status);
 
 void FreeResourse(PKIStatusInfoStruct& info);

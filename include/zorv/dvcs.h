@@ -138,8 +138,10 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  * from `tspAddress`, or the clock's when that is null or the service fails.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
- * A signature with archive time stamps is rejected, since they can be checked only against files.
- * Checking may fetch issuer certificates from addresses that the requester's certificates name. */
+ * So does a document with several counter-signatures in one attribute. The chain and the policies that a
+ * request gives with a certificate are ignored. A signature with archive time stamps is rejected, since they
+ * can be checked only against files. Checking may fetch issuer certificates from addresses that the
+ * requester's certificates name. */
 ZORV_API int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint8_t* serial,
                                 uint32_t serialLen, const wchar_t* extraText, const wchar_t* hashOid,
                                 const wchar_t* tspAddress, uint8_t** out, uint32_t* outLen);
@@ -156,8 +158,8 @@ typedef struct DVCSResponseItem {
 } DVCSResponseItem;
 
 /* Joins the answers to the parts of a request of service 2, 3 or 5; it is granted when all of them are. The
- * items are taken on trust: the caller must pass its own answer to every part of this request. The result is
- * 1 also for an error notice, which a merge of nothing gives. */
+ * items are taken on trust: the caller must pass its own answer to every part of this request. Too few of
+ * them make a rejection. The result is 1 also for an error notice, which a merge of nothing gives. */
 ZORV_API int MergeDVCSResponces(const uint8_t* request, uint32_t len, uint32_t mergeCount,
                                 DVCSResponseItem* const* mergeItems, const uint8_t* serial,
                                 uint32_t serialLen, const wchar_t* hashOid, const wchar_t* tspAddress,
@@ -209,7 +211,7 @@ typedef struct DVCSCertEtcTokenStruct {
 typedef struct DVCSTargetInfoStruct {
   DVCSCertEtcTokenStruct* target; /* the certificate or, where there is none, the status of the rejection */
   uint32_t chainCount;
-  DVCSCertEtcTokenStruct** chain; /* the status, then the evidence */
+  DVCSCertEtcTokenStruct** chain; /* the status, then the evidence, not all of which need have been used */
   FILETIME* checkTime;            /* of the signature's time stamp, else the signer's own claim; or null */
   wchar_t* comment;               /* the signer's, or null */
 } DVCSTargetInfoStruct;
@@ -247,7 +249,8 @@ ZORV_API void FreeDVCSResponseInfoStruct(DVCSResponseInfoStruct** info);
 
 /* 1 when the answer is for the request's service, 2 and 5 counting as one, and carries the imprint of its
  * data. The verdict, the times and the authority list are not looked at: an older answer about the same data
- * passes. An error notice fails. */
+ * passes, and so does one made for another list or for none. For service 5, compare the certificates in the
+ * answer's targets with the list yourself. An error notice fails. */
 ZORV_API int CheckDVCIntegrity(const uint8_t* request, uint32_t requestLen, const uint8_t* response,
                                uint32_t responseLen);
 

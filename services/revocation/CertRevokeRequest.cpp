@@ -33,6 +33,10 @@ AsnObject<RevokeRequest> FillRevokeReqStruct(const TBSCertificate& cert, const C
   return request;
 }
 
+Bytes SignRevokeReq(ByteView request, ByteView cert) {
+  return SignInMemory(request, oid::kRevokeRequest, cert, /*pin=*/nullptr);
+}
+
 void Describe(const RevokeRequest& request, CertRevokeInfo& info) {
   Require(std::in_range<uint32_t>(request.reason), Error::DecodeFailed);
   info.issuer = Common::FormatCertRDN(request.issuerName).release();
@@ -57,7 +61,7 @@ Bytes CertRevokeClass::CreateRevokeRequest(const CertRevokeInfo& info) {
   const AutoLogger trace(__func__);
   const ByteView cert(info.certificate, info.certificateLength);
   Bytes request = EncodeOrFail(*FillRevokeReqStruct(DecodeOrFail<Certificate>(cert)->tbsCertificate, info));
-  return info.isSigned ? SignInMemory(request, oid::kRevokeRequest, cert, nullptr) : request;
+  return info.isSigned ? SignRevokeReq(request, cert) : request;
 }
 
 void CertRevokeClass::ParseRevokeRequest(ByteView message, CertRevokeInfo& info) {

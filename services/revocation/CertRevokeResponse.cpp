@@ -41,6 +41,10 @@ AsnObject<RevokeResponse> FillRevokeRespStruct(const RevokeResponseInfo& info) {
   return response;
 }
 
+Bytes SignRevokeResp(ByteView response, const CertBlob& signer) {
+  return SignInMemory(response, oid::kRevokeResponse, {signer.certDer, signer.certLen}, signer.pin);
+}
+
 RecordPtr<RevokedCertInfoStruct> DescribeRevokedCert(const RevokedCertInfo& cert) {
   auto info = MakeRecord<RevokedCertInfoStruct>();
   info->issuer = Common::FormatCertRDN(cert.issuerName).release();
@@ -53,9 +57,7 @@ RecordPtr<RevokedCertInfoStruct> DescribeRevokedCert(const RevokedCertInfo& cert
 
 Bytes CertRevokeResponseClass::CreateRevokeResponse(const RevokeResponseInfo& info) {
   const AutoLogger trace(__func__);
-  const CertBlob& signer = *info.signerCert;
-  return SignInMemory(EncodeOrFail(*FillRevokeRespStruct(info)), oid::kRevokeResponse,
-                      {signer.certDer, signer.certLen}, signer.pin);
+  return SignRevokeResp(EncodeOrFail(*FillRevokeRespStruct(info)), *info.signerCert);
 }
 
 void CertRevokeResponseClass::ParseRevokeResponse(ByteView message, RevokeResponseInfo& info) {
@@ -64,7 +66,7 @@ void CertRevokeResponseClass::ParseRevokeResponse(ByteView message, RevokeRespon
   OpenedMessage opened = OpenSignedMessage(message);
   info.signer = opened.signer.release();
   const auto response = DecodeOrFail<RevokeResponse>(opened.content);
-  info.status = DescribeStatus(response->status).release();
+  info.status = ParseDVCSPKIStatus(response->status).release();
   if (response->certRevokeInfo) info.revokedCert = DescribeRevokedCert(*response->certRevokeInfo).release();
 }
 

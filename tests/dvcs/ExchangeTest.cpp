@@ -127,6 +127,12 @@ TEST_F(Dvcs, AnAnswerToAnotherRequestIsNoticed) {
       Mismatch(Ask(4, content, {.hashOid = oid::kSha1}), Answer(Ask(4, document, {.hashOid = oid::kSha1}))),
       substituted);
 
+  // A file that is no signed message, but has the very bytes that an answer by hash covers.
+  const Bytes byHash = Ask(2, document, {.byHash = true});
+  DerNode lookalike = DerNode::Parse(byHash)[1];
+  lookalike.tag = DerNode::Parse(byHash).tag;
+  EXPECT_EQ(Mismatch(Ask(2, lookalike.Encode()), Answer(byHash)), substituted);
+
   DerNode shortened = DerNode::Parse(Answer(request));
   shortened.At({1, 1}).content.pop_back();
   EXPECT_EQ(Mismatch(request, shortened.Encode()), substituted);

@@ -34,6 +34,7 @@ TEST_F(Dvcs, ARequestIsSplitAnsweredAndMerged) {
     for (const size_t i : {0, 1})
       EXPECT_EQ(CertificateOf(*info->okInfo->targets[i]->target),
                 ToBytes({asked->certs[i]->certDer, asked->certs[i]->certLen}));
+    EXPECT_EQ(Outcome(Merge(request, {Answer(Part(request, 0))})), "rejected") << "a part left out";
     EXPECT_THAT(Mismatch(request, Answer(Part(request, 0))), ElementsAre(15016, 15017));
     EXPECT_THAT(FailureOf(GetSubDVCSReq, request.data(), SizeOf(request), 2), ElementsAre(15012, 15013));
   }
@@ -59,6 +60,7 @@ TEST_F(Dvcs, AMergeIsGrantedOnlyWhenEveryPartIs) {
   EXPECT_EQ(Outcome(Merge(request, {Answer(Ask(1, content))})), "rejected");
   EXPECT_EQ(Outcome(Merge(Ask(1, content), {granted})), "notice 2");
   EXPECT_EQ(Outcome(Merge(WithTargets(Ask(3, signer.der), {}), {granted})), "notice 2");
+  EXPECT_EQ(Outcome(Merge(Ask(2, content), {granted})), "notice 2") << "no signed message";
   EXPECT_EQ(Outcome(Merge(content, {granted})), "notice 5");
 
   const Bytes notice = Made(CreateDVCSErrorNotice, 23, nullptr, nullptr, nullptr);

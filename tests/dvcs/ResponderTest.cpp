@@ -45,6 +45,10 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
     DerNode other = SignerOf(message);
     AddUnsigned(SignerOf(message), oid::kCounterSignature, {other});
   };
+  const auto hiddenCounterSignature = [&](DerNode& message) {
+    DerNode other = SignerOf(message);
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {CounterSignature(SignerOf(message)), other});
+  };
   const auto crowd = [&](DerNode& message) {
     DataOf(message)[-1].children.resize(257, DerNode(SignerOf(message)));
   };
@@ -83,6 +87,7 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"decoy content beside the true imprint", decoy.Encode(), "notice 2"},
       {"a grafted counter-signature", edited(graft), "rejected"},
       {"a bad counter-signature", edited(badCounterSignature), "rejected"},
+      {"a bad counter-signature behind a good one", edited(hiddenCounterSignature), "notice 2"},
       {"one revoked signer of two", Ask(2, DocumentWith(revoked)), "rejected"},
       {"a signer below a revoked authority", Ask(2, DocumentWith(belowRevokedCa)), "rejected"},
       {"an unknown signer", Ask(2, DocumentWith(stranger)), "rejected"},

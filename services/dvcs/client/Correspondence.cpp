@@ -25,12 +25,19 @@ AsnObject<DVCSRequest> RebuildRequest(const DVCSDataInfo* data, const DVCSReques
   return FailingWith(Error::DvcsRequestCreateFailed, [&] { return DVCRequest(&info).CreateDVCRequest(); });
 }
 
+/// Such a "document" is no signed message, but has the imprint of a request by hash, which may be granted.
+bool PosesAsRequestByHash(const DVCSRequest& request) {
+  return IsVsd(request.requestInformation.service) && request.data.present == DVCSData_PR_message &&
+         TryDecode<DVCSMessageInfo>(BytesOf(request.data.choice.message));
+}
+
 }  // namespace
 
 bool IsAnswerTo(const DVCSRequest& request, const DVCSCertInfo& answer) {
   // Anyone can have the possession of a forged document certified, under the imprint of its validation.
   if (ReportedService(request.requestInformation.service) != ReportedService(answer.dvReqInfo.service))
     return false;
+  if (PosesAsRequestByHash(request)) return false;
   const MessageImprint& imprint = answer.messageImprint;
   if (request.data.present == DVCSData_PR_messageImprint)
     return EncodeOrFail(request.data.choice.messageImprint) == EncodeOrFail(imprint);

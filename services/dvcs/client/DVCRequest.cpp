@@ -23,6 +23,10 @@ const Zorv_DVCSRequestInfo& Checked(const Zorv_DVCSRequestInfo* info) {
   return *info;
 }
 
+void CreateDVCSTransactionIdentifier(GeneralName& name) {
+  SetTransactionId(name, getUID());
+}
+
 }  // namespace
 
 DVCRequest::DVCRequest(const Zorv_DVCSRequestInfo* info) : info_(Checked(info)), data_(*info_.data) {}
@@ -32,7 +36,7 @@ AsnObject<DVCSRequest> DVCRequest::CreateDVCRequest() const {
   auto request = AsnObject<DVCSRequest>::Create();
   MoveInto(request->data, CreateDVCSData());
   CreateDVCSRequestInformation(request->requestInformation);
-  SetTransactionId(Ensure(request->transactionIdentifier), getUID());
+  CreateDVCSTransactionIdentifier(Ensure(request->transactionIdentifier));
   return request;
 }
 

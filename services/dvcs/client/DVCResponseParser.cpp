@@ -50,7 +50,7 @@ RecordPtr<DVCSReqInfoStruct> ParseDVCSRequestInfo(const DVCSRequestInformation& 
   return info;
 }
 
-RecordPtr<MessageImprintStruct> ParseDVCSMessageImprint(const MessageImprint& imprint) {
+RecordPtr<MessageImprintStruct> PasreDVCSMessageImprint(const MessageImprint& imprint) {
   auto info = MakeRecord<MessageImprintStruct>();
   info->hashOid = Common::GetOIDByByObjectIdentifier(imprint.hashAlgorithm.algorithm);
   HandOut(BytesOf(imprint.hashedMessage), info->hash, info->hashLen);
@@ -63,7 +63,7 @@ void* NewTokenInfo(const DVCSCertEtcToken& token) {
       return CertificateParsing::FormatCertificateInfoStruct(*ParsedCert::From(token.choice.certificate))
           .release();
     case DVCSCertEtcToken_PR_pkistatus:
-      return DescribeStatus(token.choice.pkistatus).release();
+      return ParseDVCSPKIStatus(token.choice.pkistatus).release();
     case DVCSCertEtcToken_PR_assertion:
       return DescribeStamp(token.choice.assertion).release();
     case DVCSCertEtcToken_PR_crl:
@@ -118,8 +118,8 @@ RecordPtr<DVCSOkInfoStruct> FormingDVCSOkInfo(const DVCSCertInfo& answer) {
   auto info = MakeRecord<DVCSOkInfoStruct>();
   info->reqInfo = ParseDVCSRequestInfo(answer.dvReqInfo).release();
   HandOut(BytesOf(answer.serialNumber), info->serial, info->serialLen);
-  info->imprint = ParseDVCSMessageImprint(answer.messageImprint).release();
-  if (answer.dvStatus) info->dvStatus = DescribeStatus(*answer.dvStatus).release();
+  info->imprint = PasreDVCSMessageImprint(answer.messageImprint).release();
+  if (answer.dvStatus) info->dvStatus = ParseDVCSPKIStatus(*answer.dvStatus).release();
   info->responseTime = ParseDVCSTime(answer.responseTime).release();
   FillRecords(info->targets, info->targetCount, Items(answer.certs), ParseDVCSTargetEtcChain);
   return info;
@@ -127,7 +127,7 @@ RecordPtr<DVCSOkInfoStruct> FormingDVCSOkInfo(const DVCSCertInfo& answer) {
 
 RecordPtr<DVCSErrorInfoStruct> FormingDVCSErrorInfo(const DVCSErrorNotice& notice) {
   auto info = MakeRecord<DVCSErrorInfoStruct>();
-  info->status = DescribeStatus(notice.transactionStatus).release();
+  info->status = ParseDVCSPKIStatus(notice.transactionStatus).release();
   if (notice.transactionIdentifier) info->transactionId = CopyOtherNameText(*notice.transactionIdentifier);
   return info;
 }

@@ -118,6 +118,11 @@ void ReduceRequest(DVCSRequest& request, uint32_t index) {
   if (service == ZORV_DVCS_VPKC) KeepOneTarget(request.data, index);
 }
 
+size_t CountParts(const DVCSRequest& request) {
+  if (request.data.present == DVCSData_PR_certs) return Items(request.data.choice.certs).size();
+  return Items(ReadSignedMessage(BytesOf(SignedMessageOf(request.data))).Data().signerInfos).size();
+}
+
 std::vector<std::string> SignatureAlgorithmsOf(ByteView ber) {
   const SignedMessage message = ReadSignedMessage(ber);
   std::vector<std::string> algorithms;

@@ -9,7 +9,7 @@
 
 #include "certdata/ParsedCrl.h"
 #include "services/StatusInfo.h"
-#include "services/dvcs/server/ErrorNotice.h"
+#include "services/dvcs/server/Refusal.h"
 #include "validation/crl/CrlManagment.h"
 #include "validation/ocsp/OcspManagment.h"
 #include "validation/path/CertChain.h"

@@ -4,11 +4,12 @@
 #include "crypto/CryptoApi.h"
 #include "messages/timestamp/TspManagment.h"
 #include "runtime/time/Zorv_time.h"
+#include "services/StatusInfo.h"
 #include "services/dvcs/OtherNames.h"
+#include "services/dvcs/server/AnalyseRequestData.h"
 #include "services/dvcs/server/AuthorityList.h"
 #include "services/dvcs/server/CertificateCheck.h"
 #include "services/dvcs/server/DocumentCheck.h"
-#include "services/dvcs/server/ErrorNotice.h"
 #include "services/dvcs/server/MergedFindings.h"
 
 namespace {
@@ -20,6 +21,11 @@ constexpr Refusal kHashingFailed{PKIFailureInfo_systemFailure,
                                  L"Внутренняя ошибка сервера. Ошибка хэширования данных."};
 
 constexpr uint8_t kZeroSerial[] = {0};
+
+/// Whatever the thread's back end.
+std::optional<Bytes> HashByCsp(std::string_view hashOid, ByteView data) {
+  return API::CalculateHash(hashOid, data);
+}
 
 /// Gives the result of `work`, and turns its failure into a refusal.
 template <class Work>
@@ -36,16 +42,16 @@ auto OrRefuse(const Refusal& refusal, Work&& work) {
 Bytes DVCResponse::CreateDVCSResponse() {
   const AutoLogger trace("DVCResponse::CreateDVCSResponse");
   return Respond([this](DVCSCertInfo& answer) {
-    DVCSRequestInformation& information = request_->requestInformation;
-    const long service = ReportedService(information.service);
-    if (service == ZORV_DVCS_CCPD) return ConfirmImprint(answer);
-
-    if (service == ZORV_DVCS_VSD) VerifyVsdData(*request_, params_.extraText).MoveTo(answer);
-    if (service == ZORV_DVCS_VPKC)
-      VerifyVpkcData(request_->data.choice.certs, params_.extraText).MoveTo(answer);
-    ComputeImprint(answer, [](std::string_view oid, ByteView data) { return API::CalculateHash(oid, data); });
-    if (information.service == ZORV_DVCS_VSD_AUTHORITY) UpdateRequesterInfo(information.requester);
-    information.service = service;
+    switch (ReportedService(request_->requestInformation.service)) {
+      case ZORV_DVCS_CPD:
+        return CreateCPDResponse(answer);
+      case ZORV_DVCS_VSD:
+        return CreateVSDResponse(answer);
+      case ZORV_DVCS_VPKC:
+        return CreateVPKCResponse(answer);
+      default:
+        return CreateCCPDResponse(answer);
+    }
   });
 }
 
@@ -53,9 +59,8 @@ Bytes DVCResponse::MergeDVCSResponces(const std::vector<ByteView>& answers) {
   const AutoLogger trace("DVCResponse::MergeDVCSResponces");
   return Respond([&](DVCSCertInfo& answer) {
     const long service = request_->requestInformation.service;
-    RefuseUnless(IsVsd(service) || (service == ZORV_DVCS_VPKC && !Items(request_->data.choice.certs).empty()),
-                 kBadRequest);
-    MergeFindings(answers).MoveTo(answer);
+    RefuseUnless(IsVsd(service) || service == ZORV_DVCS_VPKC, kBadRequest);
+    MergeFindings(answers, OrRefuse(kBadRequest, [this] { return CountParts(*request_); })).MoveTo(answer);
     ComputeImprint(answer,
                    [](std::string_view oid, ByteView data) { return Common::CalculateHash(oid, data); });
   });
@@ -73,8 +78,8 @@ Bytes DVCResponse::Respond(const std::function<void(DVCSCertInfo&)>& certify) {
     SetBytes(answer.serialNumber, params_.serial.empty() ? ByteView(kZeroSerial) : params_.serial);
     return OrRefuse(kUnencodable, [&] { return EncodeOrFail(*response); });
   } catch (const Refusal& refusal) {
-    return EncodeErrorNotice(refusal, params_.extraText,
-                             request_ ? request_->transactionIdentifier : nullptr);
+    return CreateDVCSErrorNotice(refusal, params_.extraText,
+                                 request_ ? request_->transactionIdentifier : nullptr);
   }
 }
 
@@ -83,7 +88,24 @@ void DVCResponse::ReadRequest() {
   RefuseUnless(DataFitsService(*request_), kBadRequest);
 }
 
-void DVCResponse::ConfirmImprint(DVCSCertInfo& answer) const {
+void DVCResponse::CreateCPDResponse(DVCSCertInfo& answer) const {
+  ComputeImprint(answer, HashByCsp);
+}
+
+void DVCResponse::CreateVSDResponse(DVCSCertInfo& answer) {
+  VerifyVsdData(*request_, params_.extraText).MoveTo(answer);
+  ComputeImprint(answer, HashByCsp);
+  DVCSRequestInformation& information = request_->requestInformation;
+  if (information.service == ZORV_DVCS_VSD_AUTHORITY) UpdateRequesterInfo(information.requester);
+  information.service = ZORV_DVCS_VSD;
+}
+
+void DVCResponse::CreateVPKCResponse(DVCSCertInfo& answer) const {
+  VerifyVpkcData(request_->data.choice.certs, params_.extraText).MoveTo(answer);
+  ComputeImprint(answer, HashByCsp);
+}
+
+void DVCResponse::CreateCCPDResponse(DVCSCertInfo& answer) const {
   const MessageImprint& imprint = request_->data.choice.messageImprint;
   RefuseUnless(!BytesOf(imprint.hashedMessage).empty(), kBadRequest);
   CopyInto(answer.messageImprint, imprint);
@@ -118,4 +140,18 @@ void DVCResponse::CreateDVCSTime(DVCSCertInfo& answer) const {
     time.present = DVCSTime_PR_genTime;
     MoveInto(time.choice.genTime, Zorv_time::SystemTimeAsGeneralizedTime());
   }
+}
+
+Bytes DVCResponse::CreateDVCSErrorNotice(const Refusal& refusal, const wchar_t* extraText,
+                                         const GeneralName* transaction) {
+  const auto response = AsnObject<DVCSResponse>::Create();
+  response->present = DVCSResponse_PR_dvErrorNote;
+  DVCSErrorNotice& notice = response->choice.dvErrorNote;
+  Reject(notice.transactionStatus, refusal.reason);
+  for (const wchar_t* text : {extraText, refusal.text}) {
+    if (text) AppendStatusText(notice.transactionStatus, text);
+  }
+  AppendErrorMessages(notice.transactionStatus);
+  if (transaction) CopyInto(notice.transactionIdentifier, *transaction);
+  return EncodeOrFail(*response);
 }

@@ -1,11 +1,13 @@
 #include "services/dvcs/server/DocumentCheck.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Oids.h"
 #include "certdata/ParsedCrl.h"
+#include "messages/cms/Attributes.h"
 #include "messages/verify/SignAnalyseClass.h"
 #include "messages/verify/VerifyEDS.h"
 #include "runtime/text/Text.h"
@@ -14,7 +16,7 @@
 #include "services/dvcs/DVCCommon.h"
 #include "services/dvcs/OtherNames.h"
 #include "services/dvcs/server/AuthorityList.h"
-#include "services/dvcs/server/ErrorNotice.h"
+#include "services/dvcs/server/Refusal.h"
 #include "validation/ocsp/ParsedOcsp.h"
 #include "validation/ocsp/SuccessfulResponse.h"
 #include "validation/qualified/CertQualifiedInfo.h"
@@ -53,6 +55,20 @@ bool VerifyByHash(VerifyEDS& verifier, const DVCSMessageInfo& info) {
   // Content inside the signature would come under the answer's imprint without having been checked.
   return ReadMessage(verifier, BytesOf(info.message)) && !verifier.Message().WasAttached() &&
          verifier.VerifyDetachedSignatureByHashSet(imprints);
+}
+
+/// The verifier reads only the first value of such an attribute. Call it first: it limits the nesting.
+bool HasUncheckedCounterSignature(const SignerInfo& signer) {
+  return std::ranges::any_of(FindAttributes(signer.unsignedAttrs, oid::kCounterSignature),
+                             [](const Attribute* attribute) {
+                               return Items(attribute->attrValues).size() > 1 ||
+                                      HasUncheckedCounterSignature(*DecodeFirstValue<SignerInfo>(*attribute));
+                             });
+}
+
+bool WasCheckedWhole(const VerifyEDS& verifier) {
+  return IsAnswerable(verifier.ResultCount()) &&
+         std::ranges::none_of(Items(verifier.Message().Data().signerInfos), HasUncheckedCounterSignature);
 }
 
 /// Null when there is nothing against the signature.
@@ -133,7 +149,7 @@ Findings VerifyVsdData(const DVCSRequest& request, const wchar_t* extraText) {
   VerifyEDS verifier(/*extractContent=*/false, nullptr, /*detached=*/byHash);
   const bool verified = byHash ? VerifyByHash(verifier, request.data.choice.messageInfo)
                                : VerifyAttached(verifier, BytesOf(request.data.choice.message));
-  RefuseUnless(verified && IsAnswerable(verifier.ResultCount()), kUnverifiable);
+  RefuseUnless(verified && WasCheckedWhole(verifier), kUnverifiable);
 
   const DVCSRequestInformation& information = request.requestInformation;
   StatusWriter writer{GetDataLocation(information), extraText, std::nullopt};

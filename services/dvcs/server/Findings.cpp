@@ -8,7 +8,7 @@ void Findings::Add(AsnObject<DVCSTargetEtcChain> chain, bool passed) {
 }
 
 void Findings::MoveTo(DVCSCertInfo& answer) {
-  const bool hasTargets = !Items(*chains_).empty();
+  const bool hasTargets = TargetCount() != 0;
   Ensure(answer.dvStatus).status = hasTargets && !anyFailed_ ? PKIStatus_granted : PKIStatus_rejection;
   if (hasTargets) MoveInto(answer.certs, std::move(chains_));
 }

@@ -20,6 +20,7 @@ class Findings {
   void Add(AsnObject<DVCSTargetEtcChain> chain, bool passed);
   /// For a failure that has no chain.
   void NoteFailure() { anyFailed_ = true; }
+  size_t TargetCount() const { return Items(*chains_).size(); }
 
   /// Sets `certs` and `dvStatus`, which is "granted" only when there are targets and all of them passed.
   void MoveTo(DVCSCertInfo& answer);

@@ -1,7 +1,7 @@
 #include "services/dvcs/server/MergedFindings.h"
 
 #include "certdata/Der.h"
-#include "services/dvcs/server/ErrorNotice.h"
+#include "services/dvcs/server/Refusal.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ void AddAnswer(Findings& findings, const DVCSCertInfo& answer) {
 
 }  // namespace
 
-Findings MergeFindings(const std::vector<ByteView>& answers) {
-  RefuseUnless(!answers.empty(), {PKIFailureInfo_badRequest});
+Findings MergeFindings(const std::vector<ByteView>& answers, size_t parts) {
+  RefuseUnless(!answers.empty() && parts != 0, {PKIFailureInfo_badRequest});
   Findings findings;
   for (const ByteView der : answers) {
     const auto response = Common::GetDecode<DVCSResponse>(der);
@@ -31,5 +31,6 @@ Findings MergeFindings(const std::vector<ByteView>& answers) {
       AddNotice(findings, response->choice.dvErrorNote);
     }
   }
+  if (findings.TargetCount() < parts) findings.NoteFailure();
   return findings;
 }

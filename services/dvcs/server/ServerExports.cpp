@@ -10,7 +10,6 @@
 #include "services/dvcs/OtherNames.h"
 #include "services/dvcs/server/AnalyseRequestData.h"
 #include "services/dvcs/server/DVCResponse.h"
-#include "services/dvcs/server/ErrorNotice.h"
 
 namespace {
 
@@ -86,7 +85,8 @@ int CreateDVCSErrorNotice(int32_t failInfo, const wchar_t* failText, const wchar
       transaction = AsnObject<GeneralName>::Create();
       SetTransactionId(*transaction, transactionId);
     }
-    HandOut(EncodeErrorNotice({reason, failText}, extraText, transaction.get()), *out, *outLen);
+    HandOut(DVCResponse::CreateDVCSErrorNotice({reason, failText}, extraText, transaction.get()), *out,
+            *outLen);
   });
 }
 

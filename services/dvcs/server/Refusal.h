@@ -12,7 +12,3 @@ struct Refusal {
 inline void RefuseUnless(bool condition, const Refusal& refusal) {
   if (!condition) throw refusal;
 }
-
-/// The DER of an error notice. Its texts end with the messages of the thread's error codes, whose record is
-/// deleted. `extraText` and `transaction` may be null. Raises when it cannot be encoded.
-Bytes EncodeErrorNotice(const Refusal& refusal, const wchar_t* extraText, const GeneralName* transaction);
