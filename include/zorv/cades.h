@@ -59,8 +59,8 @@ typedef struct ArchiveTsParams {
  * is validated at that time, with current CRLs, whose issuers must be in the stores. Whether the certificate
  * of any other stamp's service was itself revoked is not checked.
  *
- * Archive last: the stamp covers the message's certificates and all attributes of the signer, so a later
- * co-signature or counter-signature makes it fail. */
+ * Archive last: the stamp covers the message's certificates and all attributes of the signer, so no
+ * signature can be added later, and an attribute that is added makes it fail. */
 ZORV_API int TimeStampingForArchiveOfSignature(const ArchiveTsParams* params, FILETIME* expiry);
 
 #endif

@@ -83,7 +83,7 @@ void AdvancedEDS::RequireVerifiableWith(const AdvancedAttribStruct& attrs) const
   const SignerData result{.certificate = signerCert_,
                           .signatureValue = ToBytes(SignatureValue()),
                           .attrs = AttributesAsRead(*upgraded)};
-  if (!result.attrs.IsAdvanced()) return;
+  if (!result.attrs.DetectIsAdvanced()) return;
 
   std::optional<FILETIME> time;
   CertChain chain;
