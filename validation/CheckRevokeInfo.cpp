@@ -3,15 +3,15 @@
 #include "validation/crl/CrlManagment.h"
 #include "validation/ocsp/OcspManagment.h"
 
-void CheckRevokeInfo::CheckRevoke(const CertPtr& cert, const CertPtr& anchor) {
+void CheckRevokeInfo::CheckRevoke(const CertPtr& cert, const CertPtr& anchor, const CertPtr& issuer) {
   const AutoLogger trace(__func__);
   const IsolatedErrors isolated;
-  AskResponder(cert);
+  AskResponder(cert, issuer);
   if (revStatus_ == kRevocationUndecided) ConsultCrls(cert, anchor);
 }
 
-void CheckRevokeInfo::AskResponder(const CertPtr& cert) {
-  OcspManagment client(cert);
+void CheckRevokeInfo::AskResponder(const CertPtr& cert, const CertPtr& issuer) {
+  OcspManagment client(cert, {.issuer = issuer});
   if (!client.VerifyCertByOcsp()) {
     unknownStatus_.insert(client.LastError());
     return;

@@ -16,9 +16,9 @@ inline constexpr Error OCSP_RESP_UNKNOWN_STATUS = Error::OcspStatusUnknown;
 /// the evidence that decided. Threads may fill different objects at once.
 class CheckRevokeInfo {
  public:
-  /// `anchor` is the root of the certificate's chain; when it is null, it is looked for. Leaves the thread's
+  /// `anchor` and `issuer` are from the certificate's chain; a null one is looked for. Leaves the thread's
   /// error record alone, so it can be the whole body of a worker.
-  void CheckRevoke(const CertPtr& cert, const CertPtr& anchor = nullptr);
+  void CheckRevoke(const CertPtr& cert, const CertPtr& anchor = nullptr, const CertPtr& issuer = nullptr);
 
   /// kNotRevoked, a CRLReason, or kRevocationUndecided.
   int32_t GetRevStatus() const { return revStatus_; }
@@ -30,7 +30,7 @@ class CheckRevokeInfo {
   const std::set<Error>& GetUnknownStatus() const { return unknownStatus_; }
 
  private:
-  void AskResponder(const CertPtr& cert);
+  void AskResponder(const CertPtr& cert, const CertPtr& issuer);
   void ConsultCrls(const CertPtr& cert, const CertPtr& anchor);
 
   int32_t revStatus_ = kRevocationUndecided;

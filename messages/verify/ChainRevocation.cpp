@@ -17,7 +17,7 @@ std::vector<CheckRevokeInfo> CheckInParallel(const CertChain& chain) {
   if (outcomes.empty()) return outcomes;
 
   const auto check = [&](size_t i) {
-    outcomes[i].CheckRevoke(chain.elements[i].certificate, chain.Anchor());
+    outcomes[i].CheckRevoke(chain.elements[i].certificate, chain.Anchor(), chain.elements[i + 1].certificate);
   };
   std::vector<std::future<void>> tasks;
   for (size_t i = 1; i < outcomes.size(); ++i) tasks.push_back(std::async(std::launch::async, check, i));

@@ -183,7 +183,10 @@ std::optional<bool> VerifyEDS::VerifyDetachedSign(ByteView message, ByteView con
                 verifier.VerifyUpdate(content, true),
             Error::VerifyInitFailed);
     Require(verifier.VerifySignature(), Error::SignatureIntegrityFailed);
-    signatureValid = verifier.GetSignerResult(0).SignatureValid();
+    // The signer's certificate may also have come from an unsigned attribute or from the store.
+    const OperationResult& result = verifier.GetSignerResult(0);
+    signatureValid = result.SignatureValid() &&
+                     result.Signer().certificate->SameAs(*ParsedCert::ParseOrFail(cert, Error::None));
   });
   return signatureValid;
 }

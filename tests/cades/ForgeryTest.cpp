@@ -3,6 +3,7 @@
 #include <openssl/sha.h>
 
 #include "tests/cades/CadesFixture.h"
+#include "tests/cades/ImpostorKeys.h"
 #include "tests/support/Chains.h"
 
 namespace {
@@ -321,6 +322,21 @@ TEST_F(Forgeries, TimeStamps) {
       {"ES-C stamp by a stranger", escBy(stranger), {11024, 5004, 16006}},
   });
   EXPECT_FALSE(VerifyChanged(escBy(stranger)).Signer().timeFromTimeStamp);
+}
+
+TEST_F(Forgeries, AnAnswerNeedsTheIssuersKeyAndNotOnlyItsHash) {
+  const TestCert dsaCa = root.IssueCa({.key = KeyKind::Dsa});
+  const Signer victim(dsaCa, {.cert = {.digest = "sha1", .serial = signer.serial}});
+  const auto clearedBy = [&](const TestCert& responder) {
+    return Verify(Assemble({.signature = Sign(victim, content),
+                            .certs = {victim.der, dsaCa.der, root.der, responder.der, ownTsa.der},
+                            .answers = {Answer({dsaCa, responder, {victim.serial}, {}, {"-rmd sha1"}})},
+                            .crls = {rootCrl}}),
+                  content);
+  };
+  EXPECT_TRUE(IsValidAdvanced(clearedBy(dsaCa)));
+  EXPECT_FALSE(
+      clearedBy(root.Issue({.key = KeyKind::Dsa, .keyFile = KeyWithBitsOf(dsaCa)})).AnySignerValid());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ bool OcspManagment::VerifyCertByOcsp() {
 
 void OcspManagment::PrepareRequest() {
   const bool made = GuardStep(__func__, Error::None, [&] {
-    question_ = CreateCertId(cert_);
+    question_ = CreateCertId(cert_, options_.issuer);
     request_ = CreateOcspRequest(*question_.certId, options_.requestorCert);
   });
   RequireStep(made, Error::OcspRequestFailed);
@@ -73,7 +73,8 @@ OcspPtr OcspManagment::CheckedAnswer() {
       answer->FirstCert() ? answer->FirstCert() : FindOcspCertByStore(answer->Fields().responderID);
   RequireStep(responder != nullptr, Error::OcspResponderUndefined);
   RequireStep(CheckOcspSignature(*answer, responder, {.requireNoCheck = options_.requireNoCheck}) &&
-                  IsAboutOurCert(*answer) && (answer->GetRevokeStatus() != kNotRevoked || IsFresh(*answer)),
+                  IsAboutOurCert(*answer) && SpeaksForIssuer(*answer, *responder, *question_.issuer) &&
+                  (answer->GetRevokeStatus() != kNotRevoked || IsFresh(*answer)),
               Error::OcspIntegrityFailed);
   return answer;
 }

@@ -10,6 +10,9 @@ struct OcspOptions {
   CertPtr requestorCert = nullptr;
   /// Refuses a delegated responder without the no-check extension, instead of checking it against CRLs.
   bool requireNoCheck = false;
+  /// From the certificate's validated path. Without it the issuer is looked for, and a second download need
+  /// not bring what the first one did.
+  CertPtr issuer = nullptr;
 };
 
 /// Asks the responders of one certificate about it and checks the answer, as zorv/ocsp.h describes. For a

@@ -45,10 +45,10 @@ Bytes SignTbsRequest(ByteView tbs, const ParsedCert& requestor) {
 
 }  // namespace
 
-OcspQuestion CreateCertId(const CertPtr& cert) {
+OcspQuestion CreateCertId(const CertPtr& cert, CertPtr issuer) {
   const char* hashOid = ChooseHashOid(*cert);
   const Bytes nameHash = HashOrFail(hashOid, cert->Issuer().Der());
-  const CertPtr issuer = Common::GetIssuerForCert(cert);
+  if (!issuer) issuer = Common::GetIssuerForCert(cert);
   Require(issuer, Error::CertSupplierUndefined);
   return {MakeCertId({hashOid, nameHash, HashOrFail(hashOid, KeyBits(*issuer)), cert->Serial()}), issuer};
 }

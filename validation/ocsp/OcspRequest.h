@@ -9,8 +9,8 @@ struct OcspQuestion {
   CertPtr issuer;
 };
 
-/// With the hash of the certificate's own signature. Looks for the issuer, over the network if need be.
-OcspQuestion CreateCertId(const CertPtr& cert);
+/// With the hash of the certificate's own signature. Looks for a null `issuer`, over the network if need be.
+OcspQuestion CreateCertId(const CertPtr& cert, CertPtr issuer);
 
 /// The DER of a request for this one certificate, without a nonce; signed unless `requestor` is null.
 Bytes CreateOcspRequest(const CertID& id, const CertPtr& requestor);

@@ -75,3 +75,12 @@ bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, cons
     Require(answer.IsSignedBy(*responder), Error::OcspSignatureInvalid);
   });
 }
+
+bool SpeaksForIssuer(const ParsedOcsp& answer, const ParsedCert& responder, const ParsedCert& issuer) {
+  const bool posesAsIssuer = SameBytes(KeyBits(responder), KeyBits(issuer));
+  if (posesAsIssuer && !responder.SameAs(issuer) && !answer.IsSignedBy(issuer)) return false;
+  // Anyone can make an RSA or DSA key that fits a given signature, and have it certified as an end entity's.
+  const BasicConst* constraints = responder.ExtensionsOrNone().basicConstraints;
+  return (posesAsIssuer && constraints && constraints->cA) || IsInRootStore(responder) ||
+         IsSignedBy(responder, issuer);
+}

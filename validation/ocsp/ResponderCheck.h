@@ -28,3 +28,8 @@ struct ResponderRules {
 /// it or is in "ROOT". Records why not. Neither the answer's dates nor which certificate it is about are
 /// checked.
 bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, const ResponderRules& rules);
+
+/// For an answer that has passed CheckOcspSignature and is about a certificate of `issuer`: whether the
+/// responder's authority comes from that very key. A CertID hashes a key without its parameters, so another
+/// key can have the same hash.
+bool SpeaksForIssuer(const ParsedOcsp& answer, const ParsedCert& responder, const ParsedCert& issuer);

@@ -102,10 +102,11 @@ void ProofChecker::CheckAnswer(const ParsedOcsp& answer, const CertPtr& issuer) 
   const bool fromIssuer = !answer.FirstCert() && answer.IsSignedBy(*issuer);
   const CertPtr responder = FindOcspOperatorCert(answer, fromIssuer ? CertList{issuer} : certs_);
   Require(responder, Error::OcspResponderCertNotFound);
-  Require(
-      CheckOcspSignature(answer, responder,
-                         {.extraCerts = certs_, .time = moment_, .requireNoCheck = true, .fromProofs = true}),
-      Error::OcspIntegrityFailed);
+  Require(CheckOcspSignature(
+              answer, responder,
+              {.extraCerts = certs_, .time = moment_, .requireNoCheck = true, .fromProofs = true}) &&
+              SpeaksForIssuer(answer, *responder, *issuer),
+          Error::OcspIntegrityFailed);
   ocspResponderCerts_.push_back(responder);
   const std::optional<FILETIME> thisUpdate = answer.GetOcspTime();
   Require(thisUpdate && *thisUpdate <= moment_, Error::OcspLaterThanEscStamp);

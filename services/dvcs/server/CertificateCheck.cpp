@@ -62,15 +62,16 @@ class CertVerifyInfo {
 
   void CheckRevocation() {
     // A root that is itself the target may name a responder, but needs no proof.
-    if (path_.elements.size() == 1) DecideByOcsp(path_.Anchor());
-    for (const CertChainElement& element : path_.elements | std::views::take(path_.elements.size() - 1)) {
-      if (!DecideByOcsp(element.certificate)) DecideByCrl(element.certificate);
+    if (path_.elements.size() == 1) DecideByOcsp(path_.Anchor(), path_.Anchor());
+    for (size_t i = 0; i + 1 < path_.elements.size(); ++i) {
+      const CertPtr& cert = path_.elements[i].certificate;
+      if (!DecideByOcsp(cert, path_.elements[i + 1].certificate)) DecideByCrl(cert);
     }
   }
 
   /// False when the CRLs must be asked.
-  bool DecideByOcsp(const CertPtr& cert) {
-    OcspManagment client(cert);
+  bool DecideByOcsp(const CertPtr& cert, const CertPtr& issuer) {
+    OcspManagment client(cert, {.issuer = issuer});
     if (!client.VerifyCertByOcsp() || client.GetResponseStatus() != OCSPResponseStatus_successful)
       return false;
     ocspResponses_.push_back(Clone(client.GetOCSPResponse()));

@@ -56,6 +56,10 @@ TEST_F(Verifier, ChecksADetachedSignatureWithAGivenCertificate) {
   EXPECT_EQ(VerifyEDS::VerifyDetachedSign(message, message, signer.der), false);
   EXPECT_EQ(VerifyEDS::VerifyDetachedSign(message, content, root.der), false);
   EXPECT_EQ(VerifyEDS::VerifyDetachedSign(message, {}, signer.der), std::nullopt);
+
+  DerNode carrying = DerNode::Parse(message);
+  AddUnsigned(SignerOf(carrying), oid::kCertificateValues, {Sequence({DerNode::Parse(signer.der)})});
+  EXPECT_EQ(VerifyEDS::VerifyDetachedSign(carrying.Encode(), content, root.der), false);
 }
 
 TEST_F(Verifier, OnlyTheHashedFormOfAnAttachedMessageLosesItsType) {
