@@ -1,3 +1,5 @@
+zorv_precompile(standard_headers)
+
 # zorv_layer(<name> [USES <target>...] [EXCEPT <sub-folder>])
 #
 # Makes the object library zorv_<name> from every .cpp file below the current folder and adds it to
@@ -8,12 +10,8 @@ function(zorv_layer name)
   if(arg_EXCEPT)
     list(FILTER sources EXCLUDE REGEX "^${arg_EXCEPT}/")
   endif()
-  if(NOT sources)
-    add_library(zorv_${name} INTERFACE)
-    target_link_libraries(zorv_${name} INTERFACE zorv_settings ${arg_USES})
-    return()
-  endif()
   add_library(zorv_${name} OBJECT ${sources})
   target_link_libraries(zorv_${name} PUBLIC zorv_settings ${arg_USES})
+  target_precompile_headers(zorv_${name} REUSE_FROM standard_headers)
   set_property(GLOBAL APPEND PROPERTY ZORV_LAYERS zorv_${name})
 endfunction()

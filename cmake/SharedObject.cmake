@@ -13,6 +13,9 @@ add_library(zorv SHARED ${version_script})
 target_link_libraries(zorv PRIVATE ${ZORV_LAYERS})
 target_include_directories(zorv PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
 target_link_options(zorv PRIVATE LINKER:--version-script=${version_script})
+if(NOT ZORV_SANITIZE)
+  target_link_options(zorv PRIVATE LINKER:--no-undefined)
+endif()
 set_target_properties(zorv PROPERTIES
   LINKER_LANGUAGE CXX
   LINK_DEPENDS ${version_script}
