@@ -52,11 +52,13 @@ AsnObject<Extension> FormateAuthorityInfoAccessSyntax(const AuthInfoAccess& acce
 }
 
 RecordPtr<AuthInfoAccess> FormateAuthInfoAccessStruct(const Extension& extension) {
-  return ParseExtension<AuthInfoAccess>(__func__, Error::BadAuthorityInfoAccess, extension, [&](auto& access) {
-    const auto locations = ReadLocations(*DecodeOrFail<AuthorityInfoAccessSyntax>(ExtensionValue(extension)));
-    Require(!locations.empty());
-    FillRecords(access.descriptions, access.count, locations, FormatDescription);
-  });
+  return ParseExtension<AuthInfoAccess>(
+      __func__, Error::BadAuthorityInfoAccess, extension, [&](auto& access) {
+        const auto locations =
+            ReadLocations(*DecodeOrFail<AuthorityInfoAccessSyntax>(ExtensionValue(extension)));
+        Require(!locations.empty());
+        FillRecords(access.descriptions, access.count, locations, FormatDescription);
+      });
 }
 
 void FreeResourse(AuthInfoAccess& access) {

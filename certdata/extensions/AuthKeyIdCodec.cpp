@@ -10,7 +10,8 @@ AsnObject<Extension> FormateAuthKeyId(const Certificate& authority) {
   const TBSCertificate& tbs = authority.tbsCertificate;
   const auto value = AsnObject<AuthorityKeyIdentifier>::Create();
   if (const Extension* keyId = FindExtension(tbs.extensions, oid::kSubjectKeyIdentifier)) {
-    value->keyIdentifier = DecodeOrFail<KeyIdentifier_t>(ExtensionValue(*keyId), asn_DEF_KeyIdentifier).release();
+    value->keyIdentifier =
+        DecodeOrFail<KeyIdentifier_t>(ExtensionValue(*keyId), asn_DEF_KeyIdentifier).release();
   }
 
   // The name as it is encoded, not through Cert_RDN: verifiers compare it in its own order.

@@ -77,16 +77,19 @@ int32_t ReadNoticeNumber(const INTEGER_t& number) {
   using Limits = std::numeric_limits<int32_t>;
   const ByteView octets = BytesOf(number);
   if (octets.empty()) return 0;
-  // Certificates exist that have the numbers 128 to 255 in one octet, without the zero that keeps them positive.
+  // Certificates exist that have the numbers 128 to 255 in one octet, without the zero that keeps them
+  // positive.
   if (octets.size() == 1) return octets.front();
   const int64_t beyond = static_cast<int8_t>(octets.front()) < 0 ? Limits::min() : Limits::max();
-  return static_cast<int32_t>(std::clamp<int64_t>(IntegerValue(number).value_or(beyond), Limits::min(), Limits::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(IntegerValue(number).value_or(beyond), Limits::min(), Limits::max()));
 }
 
 RecordPtr<CP_NoticeReference> FormatReference(const NoticeReference& value) {
   auto reference = MakeRecord<CP_NoticeReference>();
   reference->organization = CopyTextOrNull(ReadDisplayText(value.organization));
-  FillArray(reference->noticeNumbers, reference->noticeNumberCount, Items(value.noticeNumbers), ReadNoticeNumber);
+  FillArray(reference->noticeNumbers, reference->noticeNumberCount, Items(value.noticeNumbers),
+            ReadNoticeNumber);
   return reference;
 }
 
@@ -124,7 +127,8 @@ AsnObject<Extension> FormateCertPolicies(const CertPolicies& policies) {
   const AutoLogger trace(__func__);
   Require(policies.policies && policies.count != 0, Error::BadExtensionParameters);
   const auto value = AsnObject<CertificatePolicies>::Create();
-  for (const auto& policy : CallerRecords(policies.policies, policies.count)) WritePolicy(AppendNew(*value), policy);
+  for (const auto& policy : CallerRecords(policies.policies, policies.count))
+    WritePolicy(AppendNew(*value), policy);
   return MakeExtension(oid::kCertificatePolicies, policies.critical, EncodeOrFail(*value));
 }
 

@@ -62,7 +62,8 @@ RecordPtr<BaseConstraint> FormatSubtree(const Subtree& subtree) {
 RecordPtr<NameConstraints> FormateNameConstraintsStruct(const Extension& extension) {
   return ParseExtension<NameConstraints>(__func__, Error::None, extension, [&](auto& record) {
     const auto value = DecodeOrFail<NameConstraintsSyntax>(ExtensionValue(extension));
-    FillRecords(record.permitted, record.permittedCount, OrderByKind(value->permittedSubtrees), FormatSubtree);
+    FillRecords(record.permitted, record.permittedCount, OrderByKind(value->permittedSubtrees),
+                FormatSubtree);
     FillRecords(record.excluded, record.excludedCount, OrderByKind(value->excludedSubtrees), FormatSubtree);
   });
 }

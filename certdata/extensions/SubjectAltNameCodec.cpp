@@ -15,8 +15,8 @@ using Record = SubjectAlternativeName;
 
 struct TextList {
   GeneralName_PR kind;
-  wchar_t** Record::* texts;
-  uint32_t Record::* count;
+  wchar_t** Record::*texts;
+  uint32_t Record::*count;
 };
 
 /// In the order in which they are written.
@@ -40,7 +40,8 @@ std::vector<std::wstring> ReadTexts(const GeneralNames& names, GeneralName_PR ki
   for (const GeneralName& name : Items(names)) {
     if (name.present != kind) continue;
     const ByteView octets = OctetsOf(name);
-    std::wstring text = kind == GeneralName_PR_iPAddress ? IpAddressText(octets) : WidenName(kCodePageUtf8, octets);
+    std::wstring text =
+        kind == GeneralName_PR_iPAddress ? IpAddressText(octets) : WidenName(kCodePageUtf8, octets);
     if (!text.empty()) texts.push_back(std::move(text));
   }
   return texts;
@@ -69,7 +70,8 @@ AsnObject<Extension> FormateSubjectAltName(const SubjectAlternativeName& names) 
 RecordPtr<SubjectAlternativeName> FormateSubjectAltNameStruct(const Extension& extension) {
   return ParseExtension<Record>(__func__, Error::BadSubjectAltName, extension, [&](Record& names) {
     const auto value = DecodeOrFail<GeneralNames>(ExtensionValue(extension));
-    for (const auto& [kind, texts, count] : kTextLists) FillTexts(names.*texts, names.*count, ReadTexts(*value, kind));
+    for (const auto& [kind, texts, count] : kTextLists)
+      FillTexts(names.*texts, names.*count, ReadTexts(*value, kind));
     names.directoryName = FormatLastDirectoryName(*value).release();
   });
 }

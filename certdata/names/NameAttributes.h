@@ -10,7 +10,7 @@
 #include "zorv/names.h"
 
 struct NameAttribute {
-  wchar_t* Cert_RDN::* field;
+  wchar_t* Cert_RDN::*field;
   std::string_view oid;
   StringType writtenAs;
   int positionInText;

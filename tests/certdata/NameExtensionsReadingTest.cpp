@@ -30,7 +30,8 @@ std::vector<std::wstring> Texts(wchar_t** texts, size_t count) {
 }
 
 DerNode PolicyWith(const DerNode& qualifier) {
-  return Sequence({Sequence({DerNode::Oid("1.2.3"), Sequence({Sequence({DerNode::Oid("1.2.4"), qualifier})})})});
+  return Sequence(
+      {Sequence({DerNode::Oid("1.2.3"), Sequence({Sequence({DerNode::Oid("1.2.4"), qualifier})})})});
 }
 
 TEST(NameExtensionsReading, AlternativeNamesAreSortedByKind) {
@@ -58,7 +59,8 @@ TEST(NameExtensionsReading, OddAlternativeNamesKeepTheirWholeText) {
 
 TEST(NameExtensionsReading, AccessDescriptionsAreOrderedByMethod) {
   const auto read = Read(
-      "authorityInfoAccess=caIssuers;URI:http://ca/,OCSP;URI:http://z/,OCSP;IP:65.66.67.68,OCSP;DNS:a.example\n");
+      "authorityInfoAccess=caIssuers;URI:http://ca/,OCSP;URI:http://z/"
+      ",OCSP;IP:65.66.67.68,OCSP;DNS:a.example\n");
   ASSERT_EQ(read->authInfoAccess->count, 3u);
   AuthInfoAccessDescription** descriptions = read->authInfoAccess->descriptions;
   EXPECT_STREQ(descriptions[0]->accessLocation, L"http://z/");
@@ -83,7 +85,8 @@ TEST(NameExtensionsReading, DistributionPointsKeepNamesReasonsAndIssuer) {
       "CRLissuer=dirName:name\n[relative]\nrelativename=name\nCRLissuer=URI:http://c/\n[name]\nCN=Lists\n");
   ASSERT_EQ(read->crlDistrPoints->count, 2u);
   const DistrPoint& full = *read->crlDistrPoints->points[0];
-  EXPECT_THAT(Texts(full.name->fullName->urls, full.name->fullName->urlCount), ElementsAre(L"http://b/", L"http://a/"));
+  EXPECT_THAT(Texts(full.name->fullName->urls, full.name->fullName->urlCount),
+              ElementsAre(L"http://b/", L"http://a/"));
   ASSERT_EQ(full.name->fullName->directoryNameCount, 1);
   EXPECT_STREQ(full.name->fullName->directoryNames[0]->commonName, L"Lists");
   EXPECT_EQ(full.reasons, 0x8040u);
@@ -98,7 +101,8 @@ TEST(NameExtensionsReading, DistributionPointsKeepNamesReasonsAndIssuer) {
 
 TEST(NameExtensionsReading, PoliciesKeepQualifiersAndWholeNumbers) {
   const auto read = Read(
-      "certificatePolicies=1.2.3,@policy\n[policy]\npolicyIdentifier=1.2.4\nCPS.1=http://cps/\nuserNotice.1=@notice\n"
+      "certificatePolicies=1.2.3,@policy\n[policy]\npolicyIdentifier=1.2.4\nCPS.1=http://cps/"
+      "\nuserNotice.1=@notice\n"
       "[notice]\nexplicitText=UTF8:Текст\norganization=Org\nnoticeNumbers=1,200,300,5000000000\n");
   ASSERT_EQ(read->policies->count, 2);
   EXPECT_EQ(read->policies->policies[0]->qualifiers, nullptr);
@@ -115,7 +119,8 @@ TEST(NameExtensionsReading, PoliciesKeepQualifiersAndWholeNumbers) {
 
 TEST(NameExtensionsReading, NoticesMayBeBmpStringsWithUnsignedOneOctetNumbers) {
   const DerNode reference = Sequence({Text(kIa5, "a\0b"sv), Sequence({Text(0x02, "\xC8")})});
-  const auto read = Read(Line(oid::kCertificatePolicies, PolicyWith(Sequence({reference, Text(kBmp, "\0A\x04\x2F"sv)}))));
+  const auto read =
+      Read(Line(oid::kCertificatePolicies, PolicyWith(Sequence({reference, Text(kBmp, "\0A\x04\x2F"sv)}))));
   const CP_UserNotice& notice = *read->policies->policies[0]->qualifiers[0]->userNotice;
   EXPECT_STREQ(notice.explicitText, L"AЯ");
   EXPECT_STREQ(notice.noticeRef->organization, L"a\uFFFDb");
@@ -137,7 +142,8 @@ TEST(NameExtensionsReading, NameConstraintsAreOrderedByKind) {
   EXPECT_EQ(constraints.excluded, nullptr);
   EXPECT_TRUE(constraints.critical);
 
-  const auto empty = Read(Line(oid::kNameConstraints, Sequence({DerNode::Constructed(0xA1, {Sequence({Email("")})})})));
+  const auto empty =
+      Read(Line(oid::kNameConstraints, Sequence({DerNode::Constructed(0xA1, {Sequence({Email("")})})})));
   EXPECT_EQ(empty->nameConstraints->excluded[0]->type, ZORV_CONSTRAINT_NONE);
 }
 
