@@ -47,13 +47,6 @@ void SetNamedBits(BIT_STRING_t& bits, ByteView octets) {
   bits.bits_unused = unused;
 }
 
-PKIFailureInfo_t* SetPKIFailureInfo(int32_t bit) {
-  if (bit < 0) return nullptr;
-  auto info = AsnObject<PKIFailureInfo_t>::Create();
-  SetBit(*info, static_cast<size_t>(bit));
-  return info.release();
-}
-
 std::optional<int64_t> IntegerValue(const INTEGER_t& integer) {
   const ByteView octets = MinimalInteger(BytesOf(integer));
   if (octets.empty() || octets.size() > sizeof(int64_t)) return std::nullopt;

@@ -100,10 +100,6 @@ void SetBit(BIT_STRING_t& bits, size_t number);
 /// Takes `octets` as named bits, dropping the zero bits at their end.
 void SetNamedBits(BIT_STRING_t& bits, ByteView octets);
 
-/// A new failure information with this one bit, for the `failInfo` of a PKIStatusInfo; null for a negative
-/// bit.
-PKIFailureInfo_t* SetPKIFailureInfo(int32_t bit);
-
 // ---- INTEGER of any length ----
 
 /// Nothing when it has no content or does not fit.

@@ -30,7 +30,7 @@ void AppendErrorMessages(PKIStatusInfo& status) {
 void Reject(PKIStatusInfo& status, e_PKIFailureInfo reason) {
   status.status = PKIStatus_rejection;
   ResetMember(status.failInfo);
-  status.failInfo = SetPKIFailureInfo(reason);
+  SetBit(Ensure(status.failInfo), reason);
 }
 
 RecordPtr<PKIStatusInfoStruct> ParseDVCSPKIStatus(const PKIStatusInfo& status) {

@@ -20,4 +20,15 @@ typedef struct PKIStatusInfoStruct {
   int32_t failInfo;
 } PKIStatusInfoStruct;
 
+/* A PKIFailureInfo as the content of its DER BIT STRING. */
+typedef struct PKIFailureBits {
+  uint8_t* buf;
+  int32_t size;
+  int32_t bits_unused; /* of the last octet */
+} PKIFailureBits;
+
+/* The PKIFailureInfo that has just this bit, or null for a number that has no meaning there. Release `buf`
+ * and the record with FreePtrMemory. The error record is left alone. */
+ZORV_API PKIFailureBits* SetPKIFailureInfo(int32_t bit);
+
 #endif

@@ -19,7 +19,7 @@ void FillStatus(PKIStatusInfo& status, const PKIStatusInfoStruct& info) {
   if (info.status == PKIStatus_granted) return;
   if (info.failInfo != kFailInfoOmitted && info.failInfo != ZORV_NO_FAIL_INFO) {
     Require(IsFailureBit(info.failInfo), Error::BadArgument);
-    status.failInfo = SetPKIFailureInfo(info.failInfo);
+    SetBit(Ensure(status.failInfo), info.failInfo);
   }
   if (!info.texts) return;
   for (const wchar_t* text : CallerList(info.texts, info.textCount)) {

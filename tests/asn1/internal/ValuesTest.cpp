@@ -32,15 +32,6 @@ TEST(ObjectIdentifiers, MalformedOnesHaveNoCounterpart) {
   EXPECT_FALSE(IsOid(OBJECT_IDENTIFIER_t{}, ""));
 }
 
-TEST(NamedBits, AFailureInformationEndsAtItsBit) {
-  for (const auto& [bit, hex] :
-       {std::pair{0, "03020780"}, {7, "03020001"}, {17, "030406000040"}, {25, "03050600000040"}}) {
-    const AsnObject<PKIFailureInfo_t> info(SetPKIFailureInfo(bit));
-    EXPECT_EQ(TryEncode(*info), FromHex(hex)) << bit;
-  }
-  EXPECT_EQ(SetPKIFailureInfo(-1), nullptr);
-}
-
 TEST(NamedBits, BitsAddUpAndNoneIsReadBeyondTheEnd) {
   const auto bits = AsnObject<BIT_STRING_t>::Create();
   EXPECT_FALSE(HasBit(*bits, 0));
