@@ -148,6 +148,7 @@ TEST_F(GostSigning, OnlyAStreamsLoginEndsWithItsSessionWhileAnotherThreadKeepsOn
       work();
       pkcs11CloseSession();
       CancelCreateEdsOperation();
+      TakeErrors();
     }).join();
     return token->Inspect().loggedIn;
   };
