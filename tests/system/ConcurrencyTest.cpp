@@ -35,6 +35,7 @@ void SignAndVerify(const Signer& signer, const Bytes& content) {
   Check(outcome.AllValid() && outcome.content == content, "a good signature was refused");
   const Bytes detached = Sign(signer, content, ZORV_SIGN_IN_MEMORY | ZORV_SIGN_DETACHED);
   Check(!Verify(detached, Reversed(content)).AnySignerValid(), "other content was accepted");
+  VerifyEdsFreeResource();
 }
 
 void EncryptAndDecrypt(const Signer& receiver, const Bytes& content) {
