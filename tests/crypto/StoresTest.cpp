@@ -1,6 +1,9 @@
 // What both store back ends must do alike.
+#include <thread>
+
 #include "tests/support/Stores.h"
 
+#include "tests/support/Child.h"
 #include "tests/support/DerEditor.h"
 #include "tests/support/Files.h"
 
@@ -105,6 +108,41 @@ TEST_P(Stores, SurviveIntoANewProcess) {
                   std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
                  {.environment = {"SECOND_PROCESS=1"}});
   EXPECT_TRUE(second.ok()) << second;
+  EXPECT_THAT(StoredCerts(L"CA"), ElementsAre(root.der));
+}
+
+TEST_P(Stores, AKilledWriterLosesNothingThatWasStored) {
+  const TestCert root = TestCert::Root();
+  const TestCert passing = TestCert::Root();
+  const Crls series = {root.Crl(), root.Crl({.number = 2})};
+  InstallCert(L"CA", root.der);
+  InstallCrl(series[0]);
+
+  // Replaces the CRL and adds and removes a certificate, until it is killed.
+  const auto write = [&] {
+    for (size_t round = 1;; ++round) {
+      const Bytes& crl = series[round % 2];
+      if (!Succeeded(InstallCrlToStore(crl.data(), crl.size(), 0, L"CA")) ||
+          !Succeeded(InstallCertToStore(passing.der.data(), passing.der.size(), 0, L"CA")) ||
+          !Succeeded(DeleteCertificate(0, L"CA", passing.der.data(), passing.der.size())))
+        return false;
+    }
+  };
+  for (int round = 1; round <= 10; ++round) {
+    SCOPED_TRACE(round);
+    const Child writer(write);
+    std::this_thread::sleep_for(round * 1700us);
+    ASSERT_TRUE(writer.Kill());
+    EXPECT_THAT(StoredCerts(L"CA"), testing::Contains(root.der));
+    const Crls crls = StoredCrls();
+    EXPECT_FALSE(crls.empty());
+    for (const Bytes& crl : crls) EXPECT_THAT(series, testing::Contains(crl));
+  }
+  // The store is neither locked nor left with two of one series.
+  InstallCrl(series[1]);
+  EXPECT_THAT(StoredCrls(), ElementsAre(series[1]));
+  Delete(L"CA", passing.der);  // whether the last writer left it or not
+  TakeErrors();
   EXPECT_THAT(StoredCerts(L"CA"), ElementsAre(root.der));
 }
 

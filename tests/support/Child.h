@@ -18,9 +18,11 @@ class Child {
 
   bool Succeeds() const { return Wait() == 0; }
 
-  void Kill() const {
+  /// True when the kill ended it, that is, it was still at work.
+  bool Kill() const {
     kill(pid_, SIGKILL);
-    Wait();
+    const int status = Wait();
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
   int Wait() const {

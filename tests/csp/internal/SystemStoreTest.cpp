@@ -302,7 +302,7 @@ TEST_F(BusyStore, AKilledWriterLeavesItWholeAndUnlocked) {
       return false;
     });
     std::this_thread::sleep_for(round * 1700us);
-    writer.Kill();
+    ASSERT_TRUE(writer.Kill());
     EXPECT_EQ(std::ssize(Certs(Open())), kRounds);
     EXPECT_EQ(Crls(Open()).size(), 1u);
   }
