@@ -7,6 +7,7 @@
 #include "crypto/CStore.h"
 #include "runtime/files/Paths.h"
 #include "runtime/files/Zorv_file.h"
+#include "runtime/text/CodePages.h"
 #include "runtime/text/Text.h"
 
 namespace fs = std::filesystem;
@@ -55,12 +56,13 @@ bool ObjectFolder::CreateLayout() {
 }
 
 std::optional<ObjectFolder> ObjectFolder::Open(const char* kind, const std::wstring& store) {
-  // The conversion drops what is no character, so only the converted name can be judged.
-  const std::string name = ToUtf8(store);
-  if (!IsFolderName(name)) return std::nullopt;
+  // Only the converted name can be judged. A name with what is no character names no store: dropping it
+  // would lead another name, such as "ROOT", to that store's folder past its process cache.
+  const std::optional<std::string> name = EncodeUtf8(store, WC_ERR_INVALID_CHARS);
+  if (!name || !IsFolderName(*name)) return std::nullopt;
   const auto top = TopFolder();
   if (!top) return std::nullopt;
-  return ObjectFolder(*top / kind / name);
+  return ObjectFolder(*top / kind / *name);
 }
 
 /// The paths of the object files; nothing when the folder could not be listed to its end.

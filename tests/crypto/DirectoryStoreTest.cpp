@@ -54,13 +54,26 @@ TEST_F(DirectoryStore, TheFirstInstallationMakesTheFolders) {
 }
 
 TEST_F(DirectoryStore, ANameCannotLeadOutOfItsFolder) {
-  // The unpaired surrogates vanish on the way to UTF-8.
+  // An unpaired surrogate, dropped on the way to UTF-8, would leave the dots alone.
   for (const wchar_t* name : {L".", L"..", L"MY/../ROOT", L"/tmp", L"\xD800", L".\xD800.", L"..\xDC00"}) {
     EXPECT_EQ(InstallRootInto(name), 0);
     EXPECT_ANY_THROW(StoredCerts(name));
   }
   for (const auto& entry : fs::recursive_directory_iterator(Folder("")))
     EXPECT_TRUE(entry.is_directory()) << entry;
+}
+
+// Such a name would reach the folder of "ROOT" past the process cache of "ROOT".
+TEST_F(DirectoryStore, ANameWithAnUnpairedSurrogateNamesNoStore) {
+  const TestCert other = TestCert::Root();
+  Trust(root);
+  for (const wchar_t* name : {L"ROOT\xD800", L"\xDC00ROOT", L"RO\xD800OT"}) {
+    EXPECT_EQ(InstallCertToStore(other.der.data(), other.der.size(), 0, name), 0);
+    EXPECT_EQ(DeleteCertificate(0, name, root.der.data(), root.der.size()), 0);
+    EXPECT_ANY_THROW(StoredCerts(name));
+  }
+  TakeErrors();
+  EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
 }
 
 TEST_F(DirectoryStore, ListsOnlyObjectsAndDeletesEveryCopy) {
