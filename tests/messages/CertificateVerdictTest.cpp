@@ -204,4 +204,29 @@ TEST_F(CertificateVerdict, BuildsChainsWithTheCertificatesOfASignatureOrItsStamp
   EXPECT_THAT(TakeErrors(), StartsWithCodes({13009}));
 }
 
+TEST_F(CertificateVerdict, TakesAStampsOcspAnswerOnlyForTheWholeSerialNumber) {
+  const TestCert tsa = NewTsa();
+  const PeerOcsp responder{.issuer = root, .responder = root.Issue({.extensions = kOcspProfile})};
+  const auto answerFor = [&](const std::string& serial) {
+    const Bytes request =
+        OpenSsl({"ocsp -no_nonce -reqout - -issuer", root.certFile, "-serial", "0x" + serial});
+    return DerNode::Parse(DerNode::Parse(responder(request)).At({1, 0, 1}).content);
+  };
+  const DerNode longer = answerFor(tsa.serial + "01"), exact = answerFor(tsa.serial);
+  const auto ocspFound = [&](std::vector<DerNode> answers) {
+    DerNode message = Attached(), token = StampOver(content, tsa);
+    AddUnsigned(SignerOf(token), oid::kRevocationValues,
+                {Sequence({DerNode::Constructed(0xA1, {Sequence(std::move(answers))})})});
+    AddUnsigned(SignerOf(message), oid::kArchiveTimeStamp, {token});
+    VerifyNode(message);
+    OutProofs proofs;
+    MustSucceed(GetTspCertProofInfo(tsa.der.data(), tsa.der.size(), 0, 2, &proofs.pointer));
+    return proofs->ocsp ? Bytes(proofs->ocsp->serial, proofs->ocsp->serial + proofs->ocsp->serialLength)
+                        : Bytes();
+  };
+  const Bytes serial = DerNode::Parse(tsa.der).At({0, 1}).content;
+  EXPECT_EQ(ocspFound({longer}), Bytes());
+  EXPECT_EQ(ocspFound({longer, exact}), serial);
+}
+
 }  // namespace
