@@ -20,6 +20,33 @@ TEST_P(ConversionForPeer, KeepsSignersOfAnotherTypeAndTheirCrls) {
   }
 }
 
+TEST_F(Conversion, HandsBackThePiecesOnlyWithoutAFile) {
+  const Bytes signature = Sign(signer, content, 0);
+  const auto piecesOf = [&](const wchar_t* outputFile) {
+    MustSucceed(InitMsgConvertContext(outputFile, signature.data(), signature.size()));
+    std::vector<Bytes> pieces;
+    const std::vector<ByteView> chunks = Chunks(content, {7000});
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      OutBuffer out;
+      const bool last = i + 1 == chunks.size();
+      MustSucceed(MsgConvertUpdateReturnData(chunks[i].data(), chunks[i].size(), last, &out.data, &out.size));
+      pieces.push_back(out.bytes());
+    }
+    return pieces;
+  };
+  const std::vector<Bytes> pieces = piecesOf(nullptr);
+  ASSERT_EQ(pieces.size(), 2u);
+  Bytes firstSegment = FromHex("04821b58"), whole = pieces[0];
+  Append(firstSegment, ByteView(content).first(7000));
+  EXPECT_EQ(Bytes(pieces[0].end() - 7004, pieces[0].end()), firstSegment) << "the header and the first chunk";
+  Append(whole, pieces[1]);
+  EXPECT_TRUE(PeerAccepts(whole, content));
+  EXPECT_TRUE(Refused(MsgConvertFinish(), {8004})) << "the last piece ended the operation";
+
+  EXPECT_EQ(piecesOf(L"out"), std::vector<Bytes>(2));
+  EXPECT_EQ(ReadFile("out"), whole);
+}
+
 TEST_F(Conversion, OrdinaryMessageGetsTheFixedFrame) {
   const Bytes signature = Sign(signer, AsBytes("ab"), ZORV_SIGN_IN_MEMORY | ZORV_SIGN_NO_CERTIFICATE);
   Bytes expected = FromHex(
