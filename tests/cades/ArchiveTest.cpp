@@ -1,3 +1,6 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "tests/cades/CadesFixture.h"
@@ -28,6 +31,36 @@ DerNode TakeNewestStamp(DerNode& signer) {
   if (attribute[1].children.empty()) std::erase(signer.Child(kTag1).children, DerNode(attribute));
   return newest;
 }
+
+/// The kinds of access to some files, from the moment it is made.
+class AccessLog {
+ public:
+  explicit AccessLog(std::initializer_list<const char*> paths) : fd_(inotify_init1(IN_NONBLOCK)) {
+    for (const char* path : paths) watches_.push_back(inotify_add_watch(fd_, path, kEvents));
+  }
+  ~AccessLog() { close(fd_); }
+
+  /// One mask for each path, in order.
+  std::vector<uint32_t> Masks() const {
+    std::vector<uint32_t> masks(watches_.size());
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t size; (size = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        const auto watch = std::ranges::find(watches_, event->wd);
+        if (watch != watches_.end()) masks[watch - watches_.begin()] |= event->mask & kEvents;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return masks;
+  }
+
+  static constexpr uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE;
+
+ private:
+  const int fd_;
+  std::vector<int> watches_;
+};
 
 /// By this thread so far.
 uint64_t BytesRead() {
@@ -218,6 +251,24 @@ TEST_F(Archiving, CheckNeedsTheSameContentAgainAndLeavesNoCopy) {
   const auto files = countFiles();
   EXPECT_THAT(codesWith(signatureFile, false), testing::IsEmpty());
   EXPECT_EQ(countFiles(), files);
+}
+
+// Even the signature that the result replaces: the result is a new file, which takes its name at the end.
+TEST_F(Archiving, InputsAreOnlyRead) {
+  for (const bool detached : {false, true}) {
+    SCOPED_TRACE(detached);
+    WriteFile("signature", detached ? Upgrade(Sign(signer, content, ZORV_SIGN_DETACHED)) : advanced);
+    WriteFile("data", content);
+    const AccessLog log({"signature", "data"});
+    const ArchiveTsParams params = {L"signature",   0,           L"scratch", detached, L"data",
+                                    tspUrl.c_str(), L"signature"};
+    MustSucceed(TimeStampingForArchiveOfSignature(&params, &expiry));
+
+    const uint32_t read = IN_CLOSE_NOWRITE;
+    EXPECT_THAT(log.Masks(), ElementsAre(read, detached ? read : 0u));
+    EXPECT_TRUE(IsValidAdvanced(
+        VerifyFromFiles(ReadFile("signature"), detached ? std::optional<ByteView>(content) : std::nullopt)));
+  }
 }
 
 TEST_F(Archiving, ContentIsReadOnceForAllStamps) {
