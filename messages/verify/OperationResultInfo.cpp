@@ -4,6 +4,7 @@
 
 #include "base/Oids.h"
 #include "base/Ticks.h"
+#include "messages/cades/archive/ArchiveStamps.h"
 #include "messages/timestamp/TspManagment.h"
 #include "messages/verify/OperationResult.h"
 
@@ -21,11 +22,11 @@ const char* StampAttributeType(size_t slot) {
   return slot == AdvancedAttribStruct::kEscStampSlot ? oid::kEscTimeStamp : oid::kArchiveTimeStamp;
 }
 
-/// The latest archive stamp, the first of equals; without one, the ES-C stamp.
-const ContentInfo& OutermostStamp(const AdvancedAttribStruct& attrs) {
-  if (attrs.attrArchiveTimeStamps.empty()) return *attrs.attrEscTimeStamp;
-  const auto genTime = [](const AsnObject<ContentInfo>& token) { return TspManagment(*token).GetTspTime(); };
-  return **std::ranges::max_element(attrs.attrArchiveTimeStamps, {}, genTime);
+/// The latest archive stamp, in the order in which they are checked; without one, the ES-C stamp.
+TspManagment OutermostStamp(const AdvancedAttribStruct& attrs) {
+  if (attrs.attrArchiveTimeStamps.empty()) return TspManagment(*attrs.attrEscTimeStamp);
+  std::vector<TspManagment> stamps = ArchiveStampsByTime(attrs);
+  return std::move(stamps.back());
 }
 
 }  // namespace
@@ -85,8 +86,7 @@ RecordPtr<CertificateChain> OperationResult::GetCertChain() {
 }
 
 FILETIME OperationResult::GetDeathTime() const {
-  const CertPtr cert =
-      IsAdvanced() ? TspManagment(OutermostStamp(signer_.attrs)).GetTspCert() : signer_.certificate;
+  const CertPtr cert = IsAdvanced() ? OutermostStamp(signer_.attrs).GetTspCert() : signer_.certificate;
   return cert ? cert->NotAfter().value_or(FILETIME{}) : FILETIME{};
 }
 

@@ -176,6 +176,19 @@ TEST_F(Archiving, OfTwoStampsFromOneSecondTheOneWithoutProofsIsTheLater) {
       OwnStamp(ownTsa, ArchiveInput(message, info, content), ArchiveTimes().front());
   EXPECT_TRUE(IsValidAdvanced(VerifyFromFiles(message.Encode())));
   EXPECT_TRUE(IsValidAdvanced(VerifyFromFiles(Archive(message.Encode()))));
+
+  // The end of validity follows the same order, also when DER puts the later stamp behind: here its token is
+  // the longer, by certificates to spare.
+  const Signer lasting(root, {.cert = {.extensions = kTsaProfile, .notAfter = 5 * kYear}});
+  DerNode later = OwnStamp(lasting, ArchiveInput(message, info, content), ArchiveTimes().front());
+  for (int copy = 0; copy < 8; ++copy)
+    later.At({1, 0}).Child(kTag0).children.push_back(DerNode::Parse(ca.der));
+  std::vector<DerNode>& stamps = ArchiveStampsOf(SignerOf(message));
+  stamps = {stamps.back(), later};
+  ASSERT_LT(stamps.front().Encode().size(), stamps.back().Encode().size());
+  const Verification outcome = VerifyFromFiles(message.Encode());
+  ASSERT_TRUE(IsValidAdvanced(outcome));
+  EXPECT_TRUE(outcome.Signer().deathTime > ClockTime(4 * kYear));
 }
 
 TEST_F(Archiving, StampThatIsNoLaterThanTheLastIsRefused) {
