@@ -24,7 +24,8 @@ void FreeCertRevokeInfo(CertRevokeInfo** info) {
 
 int CreateCertRevokeResponse(const RevokeResponseInfo* info, uint8_t** out, uint32_t* outLength) {
   return GuardExport(__func__, Error::RevokeResponseCreateFailed, [&] {
-    Require(info && info->status && info->signerCert && info->signerCert->certDer && out && outLength,
+    Require(info && info->status && info->signerCert && info->signerCert->certDer &&
+                info->signerCert->certLen != 0 && out && outLength,
             Error::BadArgument);
     HandOut(CertRevokeResponseClass::CreateRevokeResponse(*info), *out, *outLength);
   });

@@ -139,6 +139,12 @@ TEST_F(RevocationMessages, AResponsesStatusIsChecked) {
   info.revokedCert = &noSerial;
   EXPECT_EQ(FailureOf(CreateCertRevokeResponse, &info), badArgument);
   EXPECT_EQ(FailureOf(CreateCertRevokeResponse, nullptr), badArgument);
+  info.revokedCert = nullptr;
+  for (const CertBlob& noCert :
+       {CertBlob{nullptr, SizeOf(authority.der)}, CertBlob{authority.der.data(), 0}}) {
+    info.signerCert = &noCert;
+    EXPECT_EQ(FailureOf(CreateCertRevokeResponse, &info), badArgument);
+  }
 }
 
 TEST_F(RevocationMessages, WhatCannotBeMadeOrReadFails) {
