@@ -23,13 +23,15 @@ TEST_F(Dvcs, ARequestIsSplitAnsweredAndMerged) {
     return Merge(request, {Answer(Part(request, 0)), Answer(Part(request, 1))});
   };
 
+  const Bytes serial{0x2A};
   for (const Bytes& request : requests) {
     SCOPED_TRACE(&request - requests);
-    const Bytes answer = merged(request);
+    const Bytes answer = Renumbered(merged(request), serial);
     EXPECT_EQ(Outcome(answer), "granted");
     EXPECT_EQ(Mismatch(request, answer), Codes{});
     const RequestInfo asked = ReadRequest(request);
     const AnswerInfo info = Parse(answer);
+    EXPECT_EQ(ToBytes({info->okInfo->serial, info->okInfo->serialLen}), serial);
     ASSERT_EQ(info->okInfo->targetCount, 2u);
     for (const size_t i : {0, 1})
       EXPECT_EQ(CertificateOf(*info->okInfo->targets[i]->target),

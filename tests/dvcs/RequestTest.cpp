@@ -69,6 +69,11 @@ TEST_F(Dvcs, EveryKindAndFormOfADocumentGivesTheSameData) {
     const Bytes answer = Answer(request);
     EXPECT_EQ(Outcome(answer), "granted");
     EXPECT_EQ(Mismatch(request, answer), Codes{});
+    const Bytes sealed = PeerSigned(signer, answer, "-nodetach");
+    const DVCSDataInfo data = binary.Kind(kind);
+    bool corresponds = false;
+    EXPECT_TRUE(Succeeded(CheckCorrespondDataDVC(&data, sealed.data(), SizeOf(sealed), &corresponds)));
+    EXPECT_TRUE(corresponds);
     EXPECT_TRUE(Parse(answer)->okInfo->reqInfo->byHash);
     const RequestInfo info = ReadRequest(request);
     EXPECT_TRUE(info->byHash);

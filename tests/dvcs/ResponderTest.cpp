@@ -37,9 +37,12 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
   };
   const auto noSigners = [&](DerNode& message) { DataOf(message)[-1].children.clear(); };
   const auto alter = [&](DerNode& message) { ContentOf(message).content[0] ^= 1; };
+  const auto counterSign = [&](DerNode& message) {
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {CounterSignature(SignerOf(message))});
+  };
   const auto graft = [&](DerNode& message) {
     alter(message);
-    AddUnsigned(SignerOf(message), oid::kCounterSignature, {CounterSignature(SignerOf(message))});
+    counterSign(message);
   };
   const auto badCounterSignature = [&](DerNode& message) {
     DerNode other = SignerOf(message);
@@ -77,6 +80,7 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
   } cases[] = {
       {"control: a good document", Ask(2, Document()), "granted"},
       {"control: a good certificate", vpkc, "granted"},
+      {"control: a genuine counter-signature", edited(counterSign), "granted"},
       {"no signers", edited(noSigners), "notice 2"},
       {"no signers, by hash", edited(noSigners, true), "notice 2"},
       {"too many signers", edited(crowd), "notice 2"},
