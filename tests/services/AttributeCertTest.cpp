@@ -56,6 +56,11 @@ TEST(AttributeCert, BadInputIsRefused) {
   EXPECT_EQ(IssueBy(locked, param).errors, (Codes{21000, 14001}));
   param.serialLen = 0;
   EXPECT_EQ(IssueBy(locked, param).errors, (Codes{21000, 1006}));
+  param = ParamFor(root);
+  param.holderCertDer = nullptr;
+  EXPECT_EQ(IssueBy(locked, param).errors, (Codes{21000, 1006}));
+  EXPECT_EQ(Issue(CreateAttributeCert, &locked, nullptr).errors, (Codes{21000, 1006}));
+  EXPECT_EQ(Issue(CreateAttributeCert, nullptr, &param).errors, (Codes{21000, 1006}));
 }
 
 }  // namespace
