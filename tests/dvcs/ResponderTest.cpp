@@ -102,6 +102,8 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"no targets", WithTargets(vpkc, {}), "notice 2"},
       {"too many targets", WithTargets(vpkc, std::vector(257, goodTarget)), "notice 2"},
       {"an empty imprint", noHash.Encode(), "notice 2"},
+      {"service 9", WithService(Ask(2, Document()), 9), "notice 2"},
+      {"a certificate where a document belongs", WithService(vpkc, 2), "notice 2"},
   };
   for (const auto& [name, request, outcome] : cases) EXPECT_EQ(Outcome(Answer(request)), outcome) << name;
 }
