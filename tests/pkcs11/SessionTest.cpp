@@ -40,7 +40,15 @@ TEST(SoftHsmSession, OpensOnlyTheTokenWithTheSerialNumber) {
   for (const std::string& serial : {first.serialNumber + " ", first.serialNumber.substr(1)}) {
     EXPECT_TRUE(FailedWith(pkcs11OpenSessionOnToken(kSoftHsmPath, serial.c_str()), {70000}));
   }
-  EXPECT_TRUE(Succeeded(pkcs11OpenSessionOnToken(kSoftHsmPath, nullptr)));
+  uint32_t count = 0;
+  tokenInfo** tokens = nullptr;
+  MustSucceed(pkcs11EnumTokens(kSoftHsmPath, &count, &tokens));
+  const SoftHsm& inFirstSlot = tokens[0]->serialNumber == first.serialNumber ? first : second;
+  pkcs11FreeTokenInfos(&tokens, count);
+  for (const char* serial : {static_cast<const char*>(nullptr), ""}) {
+    EXPECT_TRUE(Succeeded(pkcs11OpenSessionOnToken(kSoftHsmPath, serial)));
+    EXPECT_TRUE(Succeeded(pkcs11Login(inFirstSlot.pin.c_str(), kUser))) << "the token of the first slot";
+  }
   pkcs11CloseSession();
 }
 
