@@ -63,8 +63,9 @@ void installCertToStore(HardwareEDS& token, ByteView der, std::string_view store
 Bytes getCertificateByContainerName(HardwareEDS& token, std::string_view label) {
   const AutoLogger trace(__func__);
   Require(!label.empty(), Error::TokenUnknownParameters);
-  const Template wanted{{CKA_CLASS, CKO_CERTIFICATE}, {CKA_ID, ContainerId(token, label)}};
-  return ReadAttribute(token, FindFirst(token, wanted, Error::TokenPrivateKeyNotFound), CKA_VALUE);
+  const auto cert = CertificateOf(token, label);
+  Require(cert.has_value(), Error::TokenPrivateKeyNotFound);
+  return ReadAttribute(token, *cert, CKA_VALUE);
 }
 
 void deleteCertificate(HardwareEDS& token, ByteView der) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <set>
 
+#include "pkcs11/keys/PublicKeys.h"
+
 namespace pkcs11 {
 namespace {
 
@@ -25,6 +27,15 @@ std::set<KeyId> IdsInUse(HardwareEDS& token) {
   return ids;
 }
 
+// Other software may have given another key's certificate the same ID.
+std::optional<CK_OBJECT_HANDLE> CertificateWith(HardwareEDS& token, ByteView id, CK_OBJECT_HANDLE publicKey) {
+  for (const CK_OBJECT_HANDLE cert : FindObjects(token, {{CKA_CLASS, CKO_CERTIFICATE}, {CKA_ID, id}})) {
+    const auto decoded = TryDecode<Certificate>(AttributeOrEmpty(token, cert, CKA_VALUE));
+    if (decoded && HoldsKey(token, publicKey, decoded->tbsCertificate.subjectPublicKeyInfo)) return cert;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Template PublicKeyNamed(std::string_view label) {
@@ -43,8 +54,9 @@ bool checkKeyContainerName(HardwareEDS& token, std::string_view label) {
   return FindObjects(token, PublicKeyNamed(label), 1).empty();
 }
 
-Bytes ContainerId(HardwareEDS& token, std::string_view label) {
-  return ReadAttribute(token, FindFirst(token, PublicKeyNamed(label), Error::TokenPublicKeyNotFound), CKA_ID);
+std::optional<CK_OBJECT_HANDLE> CertificateOf(HardwareEDS& token, std::string_view label) {
+  const auto publicKey = FindFirst(token, PublicKeyNamed(label), Error::TokenPublicKeyNotFound);
+  return CertificateWith(token, ReadAttribute(token, publicKey, CKA_ID), publicKey);
 }
 
 void deleteKeyContainer(HardwareEDS& token, std::string_view label) {
@@ -56,7 +68,8 @@ void deleteKeyContainer(HardwareEDS& token, std::string_view label) {
   const auto privateKey =
       FindFirst(token, {{CKA_CLASS, CKO_PRIVATE_KEY}, {CKA_ID, id}, {CKA_LABEL, AsBytes(label)}},
                 Error::TokenPrivateKeyNotFound);
-  Handles doomed = FindObjects(token, {{CKA_CLASS, CKO_CERTIFICATE}, {CKA_ID, id}}, 1);
+  Handles doomed;
+  if (const auto cert = CertificateWith(token, id, publicKey)) doomed.push_back(*cert);
   doomed.insert(doomed.end(), {publicKey, privateKey});
   for (const CK_OBJECT_HANDLE object : doomed) Require(DestroyObject(token, object));
 }

@@ -1,7 +1,8 @@
 // A key container is a public and a private key with one CKA_LABEL, its name in UTF-8, and one CKA_ID. Its
-// certificate has that CKA_ID too.
+// certificate has that CKA_ID too, and its public key.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "pkcs11/objects/Objects.h"
@@ -17,8 +18,8 @@ Bytes ChooseContainerId(HardwareEDS& token);
 /// Whether the name is free.
 bool checkKeyContainerName(HardwareEDS& token, std::string_view label);
 
-/// Fails when there is no such container.
-Bytes ContainerId(HardwareEDS& token, std::string_view label);
+/// The certificate with the container's CKA_ID that holds its public key, if there is one.
+std::optional<CK_OBJECT_HANDLE> CertificateOf(HardwareEDS& token, std::string_view label);
 
 /// Destroys the certificate, if any, and both keys; nothing unless both keys are found.
 void deleteKeyContainer(HardwareEDS& token, std::string_view label);

@@ -112,13 +112,15 @@ Bytes getRSAPublicKeyValue(HardwareEDS& token, CK_OBJECT_HANDLE publicKey) {
   return EncodeRsaKey(modulus, ReadAttribute(token, publicKey, CKA_PUBLIC_EXPONENT));
 }
 
+bool HoldsKey(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, const SubjectPublicKeyInfo& key) {
+  const Bytes wanted = KeyBytes(key);
+  return !wanted.empty() &&
+         KeyBytesOrEmpty(token, publicKey, IsOid(key.algorithm.algorithm, oid::kRsa)) == wanted;
+}
+
 CK_OBJECT_HANDLE findPrivateKeyBySubjectPublicKeyInfo(HardwareEDS& token, const SubjectPublicKeyInfo& key) {
   const AutoLogger trace(__func__);
-  const bool rsa = IsOid(key.algorithm.algorithm, oid::kRsa);
-  const Bytes wanted = KeyBytes(key);
-  const auto isWanted = [&](auto object) {
-    return !wanted.empty() && KeyBytesOrEmpty(token, object, rsa) == wanted;
-  };
+  const auto isWanted = [&](auto object) { return HoldsKey(token, object, key); };
   const auto publicKey =
       FirstWithId(token, FindKeys(token, CKO_PUBLIC_KEY, Error::TokenPublicKeyNotFound, isWanted));
   const Bytes id = ReadAttribute(token, publicKey, CKA_ID);

@@ -20,6 +20,9 @@ std::string NameOfGostCurve(std::string_view parameterSet);
 /// The DER RSAPublicKey of an RSA key object, which has no CKA_VALUE.
 Bytes getRSAPublicKeyValue(HardwareEDS& token, CK_OBJECT_HANDLE publicKey);
 
+/// Whether the public-key object holds `key`.
+bool HoldsKey(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, const SubjectPublicKeyInfo& key);
+
 /// The private key that shares its CKA_ID with the token's copy of `key`. A token shows private keys only
 /// after a login, and their handles end with it.
 CK_OBJECT_HANDLE findPrivateKeyBySubjectPublicKeyInfo(HardwareEDS& token, const SubjectPublicKeyInfo& key);

@@ -186,6 +186,26 @@ TEST_F(TokenContainers, KeepTheirCertificates) {
   EXPECT_TRUE(token->Inspect().loggedIn) << "the login was the caller's";
 }
 
+TEST_F(TokenContainers, OnlyACertificateOfTheirOwnKeyIsTheirs) {
+  const TestCert root = TestCert::Root();
+  const Signer signer(root, {.pin = kSoftTokenPin});
+  const DeviceInfo device = signer.Device();
+  const softtoken::Attributes foreign = {{CKA_CLASS, Number(CKO_CERTIFICATE)},
+                                         {CKA_LABEL, Text("MY")},
+                                         {CKA_ID, token->Inspect().objects.back().at(CKA_ID)},
+                                         {CKA_VALUE, root.der}};
+  token->Plant(foreign);
+  OutBuffer cert;
+  EXPECT_TRUE(FailedWith(GetCertFromDevice(&device, &cert.data, &cert.size), {70048}));
+  MustSucceed(InstallCertToDevice(signer.der.data(), signer.der.size(), &device));
+  ASSERT_TRUE(Succeeded(GetCertFromDevice(&device, &cert.data, &cert.size)));
+  EXPECT_EQ(cert.bytes(), signer.der);
+
+  EXPECT_TRUE(Succeeded(DeleteContainer(&device)));
+  EXPECT_THAT(token->Inspect().objects, testing::ElementsAre(testing::IsSupersetOf(foreign)));
+  ExpectAtRest();
+}
+
 TEST_F(TokenContainers, AnEditOfTheConfigurationTakesEffectAtOnce) {
   constexpr uint32_t kHashClass = 0x8000;
   const TestCert cert = TestCert::Root();
