@@ -21,13 +21,23 @@ ProcessResult RunLoadingHost(const char* mode, int rounds, const ProcessOptions&
 const ProcessOptions kAbandoningThreads{
     .environment = {"LSAN_OPTIONS=detect_leaks=0", "TSAN_OPTIONS=atexit_sleep_ms=0"}};
 
-TEST(Host, PlainCProgramSeesTheConsoleLinesInOrder) {
+std::string Erased(std::string text, const std::string& line) {
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at))
+    text.erase(at, line.size());
+  return text;
+}
+
+TEST(Host, PlainCProgramSeesTheConsoleLinesInOrderAndARecordPerThread) {
   const std::string opened = "{_" + LogOf("linking_host").string() + "_}\n";
   const ProcessResult result = RunProcess({fs::path(LINKING_HOST)});
   ASSERT_TRUE(result.ok()) << result;
-  EXPECT_EQ(result.output, "pwd = " + fs::canonical(LINKING_HOST).string() + ";\n" +
-                               "load zorvlib\ncurl_global_init\n" + opened + "result 0\n" + opened +
-                               "code 9001\ncode 1006\n" + opened + "curl_global_cleanup\nunload zorvlib\n");
+  const std::string alone = "pwd = " + fs::canonical(LINKING_HOST).string() + ";\n" +
+                            "load zorvlib\ncurl_global_init\n" + opened + "result 0\n" + opened +
+                            "code 9001\ncode 1006\n" + opened;
+  ASSERT_EQ(result.output.substr(0, alone.size()), alone);
+  // How often two threads open the log between them depends on how their calls interleave.
+  EXPECT_EQ(Erased(result.output.substr(alone.size()), opened),
+            "own thread: 9001 1006\nother thread: 9001\ncurl_global_cleanup\nunload zorvlib\n");
   EXPECT_EQ(result.errors, "");
 }
 
