@@ -80,14 +80,16 @@ std::vector<Sample> PeerSamples() {
   return samples;
 }
 
-TEST(Modules, PkitsCertificatesAndCrlsEncodeBackToTheSameBytes) {
+TEST(Modules, PkitsCertificatesAndCrlsEncodeBackToTheSameBytesAndNeverInPart) {
   for (const auto& [folder, type] :
        {std::pair{"certs", &asn_DEF_Certificate}, {"crls", &asn_DEF_CertificateList}}) {
     size_t count = 0;
     for (const auto& file : std::filesystem::directory_iterator(PkitsFolder() / folder)) {
       const Bytes der = ReadFile(file.path());
       EXPECT_TRUE(Recoded(*type, der) == der) << file.path();
-      EXPECT_EQ(DecodeValue(*type, ByteView(der).first(der.size() - 1)), nullptr) << file.path();
+      for (size_t size = 0; size < der.size(); ++size) {
+        ASSERT_EQ(DecodeValue(*type, ByteView(der).first(size)), nullptr) << file.path() << " " << size;
+      }
       ++count;
     }
     EXPECT_GT(count, 150u);
