@@ -61,6 +61,11 @@ TEST(Adoption, TheReadmeExampleBuildsWithPkgConfig) {
   MustRun({"cc -std=c99 -pedantic -Wall -Wextra -Werror verify.c -o verify", HOST_FLAGS, flags.c_str(),
            "-Wl,-rpath," + libraries.string()});
   ExpectExampleTellsForgeryFromSignature("./verify");
+
+  // A program is bound to the major version, and the installed file carries the whole one.
+  EXPECT_THAT(MustRun({"readelf -d ./verify"}), HasSubstr("[libzorv.so." LIBRARY_MAJOR_VERSION "]"));
+  const auto installed = libraries / ("libzorv.so." LIBRARY_VERSION);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(installed))) << installed;
 }
 
 TEST(Adoption, TheReadmeExampleBuildsWithTheCMakePackage) {
