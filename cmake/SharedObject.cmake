@@ -12,7 +12,8 @@ add_custom_command(
 add_library(zorv SHARED ${version_script})
 target_link_libraries(zorv PRIVATE ${ZORV_LAYERS})
 target_include_directories(zorv PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
-target_link_options(zorv PRIVATE LINKER:--version-script=${version_script})
+# A declared export that nothing defines fails the link, rather than going missing from the object.
+target_link_options(zorv PRIVATE LINKER:--version-script=${version_script} LINKER:--no-undefined-version)
 if(NOT ZORV_SANITIZE)
   target_link_options(zorv PRIVATE LINKER:--no-undefined)
 endif()
