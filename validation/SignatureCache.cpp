@@ -40,8 +40,16 @@ bool IsStillOffered(std::string_view signatureOid) {
   return Common::DigestInit(signatureOid) != nullptr;
 }
 
+/// The algorithm beside the signed part is a copy that nobody signed: it must be the one inside.
+template <class Signed>
+bool NamesOneAlgorithm(const Signed& object) {
+  const Bytes outside = TryEncode(object.Value().signatureAlgorithm);
+  return !outside.empty() && outside == TryEncode(object.Fields().signature);
+}
+
 template <class Signed>
 bool Verify(const Signed& object, const ParsedCert& signer) {
+  if (!NamesOneAlgorithm(object)) return false;
   const std::string algorithm = object.SignatureOid();
   const auto askBackEnd = [&] {
     return VerifySignedBytes(signer.PublicKey(), object.Tbs(), {algorithm, object.Signature()});

@@ -5,7 +5,8 @@
 class ParsedCert;
 class ParsedCrl;
 
-/// Whether the key of `signer` verifies the signature. Says nothing about names, trust or time. Records
-/// Error::HashFailed when the thread's back end lacks the algorithm.
+/// Whether the key of `signer` verifies the signature, and the object names the same algorithm inside and
+/// outside its signed part. Says nothing about names, trust or time. Records Error::HashFailed when the
+/// thread's back end lacks the algorithm.
 bool IsSignedBy(const ParsedCert& cert, const ParsedCert& signer);
 bool IsSignedBy(const ParsedCrl& crl, const ParsedCert& signer);

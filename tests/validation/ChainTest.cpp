@@ -11,6 +11,7 @@ namespace {
 using testing::ElementsAre;
 
 constexpr auto kDay = 24h;
+constexpr const char* kGost2012Signature = "1.2.643.7.1.1.3.2";
 
 TestCert StoredCa(const TestCert& issuer, CertOptions options = {}) {
   return Stored(issuer.IssueCa(std::move(options)));
@@ -40,6 +41,17 @@ TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
   tampered.At({0, 1}).content.back() ^= 0x40;  // the serial number
   DerNode badSignature = DerNode::Parse(good.der);
   badSignature[2].content.back() ^= 1;
+  // The algorithm outside the signed part is a copy that nobody signed.
+  DerNode relabelled = DerNode::Parse(good.der);
+  relabelled.At({0, 2}) = DerNode::Constructed(0x30, {DerNode::Oid(kGost2012Signature)});
+  const Bytes mislabelled = SignedAgain(relabelled, ca);
+  const Bytes signedAgain = SignedAgain(DerNode::Parse(good.der), ca);
+  for (const auto& [cert, valid] : {std::pair(signedAgain, true), std::pair(mislabelled, false)}) {
+    EXPECT_EQ(TryOpenSsl({"verify -CAfile", root_.certFile, "-untrusted", ca.certFile,
+                          OpenSsl({"x509 -inform DER -in", cert})})
+                  .ok(),
+              valid);
+  }
   const TestCert stranger = TestCert::Root();
   const TestCert strangersExpired = stranger.Issue({.notAfter = -1h});
   const Bytes orphan = TestCert::Root().Issue().der;
@@ -59,6 +71,8 @@ TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
       {"not yet valid", ca.Issue({.notBefore = 1h}).der, {16101, 0, 0}, {16000}},
       {"tampered", tampered.Encode(), {16100, 0, 0}, {16002}},
       {"bad signature", badSignature.Encode(), {16100, 0, 0}, {16002}},
+      {"signed again", signedAgain, {0, 0, 0}, {}},
+      {"inner algorithm differs", mislabelled, {16100, 0, 0}, {16002}},
       {"untrusted", stranger.der, {16108}, {16004}},
       {"expired and untrusted", strangersExpired.der, {16101, 16108}, {16000, 16004}},
       {"no issuer", orphan, {16006}, {16006}},

@@ -40,6 +40,13 @@ const Attack kAttacks[] = {
        InstallCrl(crl.Encode());
        return Victim(root);
      }},
+    {"InnerAlgorithmThatDiffers", kUndecided,
+     [](const TestCert& root) {
+       DerNode crl = DerNode::Parse(root.Crl());
+       crl.At({0, 1}) = DerNode::Constructed(0x30, {DerNode::Oid("1.2.643.7.1.1.3.2")});
+       InstallCrl(SignedAgain(crl, root));
+       return Victim(root);
+     }},
     {"ReasonOfMinusOne", 0,
      [](const TestCert& root) {
        DerNode crl = DerNode::Parse(root.Crl({.revoked = kListed}));
