@@ -184,6 +184,7 @@ TEST_F(OcspClient, StaleAndForeignAnswersAreRefused) {
     return [=](DerNode& data) { Single(data).At({0, field}).content.back() ^= 1; };
   };
   const Codes refused = {7022, 7033};
+  constexpr uint8_t kPrintableString = 0x13;
   const std::tuple<const char*, Edit, Codes> cases[] = {
       {"23 hours old", dated(-23h), {}},
       {"25 hours old", dated(-25h), refused},
@@ -196,6 +197,16 @@ TEST_F(OcspClient, StaleAndForeignAnswersAreRefused) {
       {"another issuer key", otherId(2), {7022, 7033, 11028}},
       {"another serial number", otherId(3), refused},
       {"no single response", [](DerNode& data) { data[2].children.clear(); }, refused},
+      {"the root's name as responder",
+       [this](DerNode& data) {
+         data[0] = DerNode::Constructed(0xA1, {DerNode::Parse(root.der).At({0, 5})});
+       },
+       {7022, 7033, 7018}},
+      {"the responder's name in another string type",
+       [](DerNode& data) {
+         data[0].At({0, 0, 0, 1}).tag = kPrintableString;
+       },
+       {}},
       {"signed as BER", [](DerNode& data) { data[2].SetIndefinite(true, 0); }, {}},
   };
   for (const auto& [name, edit, errors] : cases) {

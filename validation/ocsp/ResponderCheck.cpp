@@ -46,7 +46,7 @@ void RequireDelegation(const CertPtr& responder, const CertID& id, const Respond
 
 bool NamesResponder(const ResponderID& id, const ParsedCert& cert) {
   if (id.present == ResponderID_PR_byName)
-    return SameBytes(TryEncode(id.choice.byName), cert.Subject().Der());
+    return ParsedName(id.choice.byName).Matches(cert.Subject(), NameMatch::AllAttributes);
   // By the CSP on every thread: a token need not have SHA-1.
   const auto keyHash = API::CalculateHash(oid::kSha1, KeyBits(cert));
   return keyHash && SameBytes(*keyHash, BytesOf(id.choice.byKey));
@@ -62,7 +62,9 @@ CertPtr FindOcspOperatorCert(const ParsedOcsp& answer, const CertList& candidate
 
 bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, const ResponderRules& rules) {
   return GuardStep(__func__, Error::None, [&] {
-    Require(responder, Error::OcspResponderUndefined);
+    // Else the answer would say that someone answered who did not.
+    Require(responder && NamesResponder(answer.Fields().responderID, *responder),
+            Error::OcspResponderUndefined);
     Require(answer.FirstResponse());
     const CertID& id = answer.FirstResponse()->certID;
     // The issuer itself needs no delegation.

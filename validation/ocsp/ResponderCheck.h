@@ -6,7 +6,7 @@
 #include "certdata/Common.h"
 #include "validation/ocsp/ParsedOcsp.h"
 
-/// Whether the responderID names `cert`: by the DER of its subject, or by the SHA-1 of its key.
+/// Whether the responderID names `cert`: by its subject, or by the SHA-1 of its key.
 bool NamesResponder(const ResponderID& id, const ParsedCert& cert);
 
 /// The answer's first certificate; without one, the last of `candidates` that its responderID names; or null.
@@ -23,10 +23,10 @@ struct ResponderRules {
   bool fromProofs = false;
 };
 
-/// Whether `responder` signed the answer, has a valid path, and may speak for the issuer that the first
-/// CertID names (RFC 6960 4.2.2.2): it is that issuer or else, with the OCSP-signing purpose, is certified by
-/// it or is in "ROOT". Records why not. Neither the answer's dates nor which certificate it is about are
-/// checked.
+/// Whether `responder` is the one that the responderID names, signed the answer, has a valid path, and may
+/// speak for the issuer that the first CertID names (RFC 6960 4.2.2.2): it is that issuer or else, with the
+/// OCSP-signing purpose, is certified by it or is in "ROOT". Records why not. Neither the answer's dates nor
+/// which certificate it is about are checked.
 bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, const ResponderRules& rules);
 
 /// For an answer that has passed CheckOcspSignature and is about a certificate of `issuer`: whether the
