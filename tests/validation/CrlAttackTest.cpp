@@ -25,6 +25,25 @@ std::string ClearedAt(const TestCert& root, const std::string& url) {
   return CrlAt(url);
 }
 
+DerNode CriticalExtension(const std::string& oid, const DerNode& value) {
+  return DerNode::Constructed(0x30, {DerNode::Oid(oid), DerNode::Primitive(0x01, FromHex("FF")),
+                                     DerNode::Primitive(0x04, value.Encode())});
+}
+
+/// A certificateIssuer entry extension with this one general name.
+DerNode IssuedBy(DerNode name) {
+  return CriticalExtension("2.5.29.29", DerNode::Constructed(0x30, {std::move(name)}));
+}
+
+/// Has the root list serial number 01 for /CN=Other, and then `kSerial` with `extension`.
+void InstallIndirectCrl(const TestCert& root, DerNode extension) {
+  DerNode crl = DerNode::Parse(root.Crl({.revoked = {{"01"}, {kSerial}}, .extensions = kIndirect}));
+  const DerNode other = DerNode::Parse(TestCert::Root({.subject = "/CN=Other"}).der).At({0, 5});
+  crl.At({0, 5, 0, 2}).Insert(0, IssuedBy(DerNode::Constructed(0xA4, {other})));
+  crl.At({0, 5, 1, 2}).Insert(0, std::move(extension));
+  InstallCrl(SignedAgain(crl, root));
+}
+
 struct Attack {
   const char* name;
   int32_t expected;
@@ -45,6 +64,24 @@ const Attack kAttacks[] = {
        DerNode crl = DerNode::Parse(root.Crl());
        crl.At({0, 1}) = DerNode::Constructed(0x30, {DerNode::Oid("1.2.643.7.1.1.3.2")});
        InstallCrl(SignedAgain(crl, root));
+       return Victim(root);
+     }},
+    {"UnknownCriticalExtensionOfAnotherEntry", kUndecided,
+     [](const TestCert& root) {
+       DerNode crl = DerNode::Parse(root.Crl({.revoked = {{"56"}}}));
+       crl.At({0, 5, 0, 2}).Insert(0, CriticalExtension("1.2.3.4", DerNode::Primitive(0x05, {})));
+       InstallCrl(SignedAgain(crl, root));
+       return Victim(root);
+     }},
+    {"EntryOfAnIssuerWithoutADirectoryName", kUndecided,
+     [](const TestCert& root) {
+       InstallIndirectCrl(root, IssuedBy(DerNode::Primitive(0x86, AsBytes("http://ca.test/"))));
+       return Victim(root);
+     }},
+    {"EntryOfTheVictimsIssuer", kKeyCompromise,
+     [](const TestCert& root) {
+       const DerNode issuer = DerNode::Parse(root.der).At({0, 5});
+       InstallIndirectCrl(root, IssuedBy(DerNode::Constructed(0xA4, {issuer})));
        return Victim(root);
      }},
     {"ReasonOfMinusOne", 0,

@@ -5,19 +5,11 @@
 #include "asn1/AsnObject.h"
 #include "base/Oids.h"
 #include "certdata/extensions/ExtensionCodec.h"
+#include "certdata/parsed/RevokedIndex.h"
 #include "runtime/time/Zorv_time.h"
 #include "validation/RevocationReason.h"
 
 namespace {
-
-constexpr const char* kKnownExtensions[] = {oid::kCrlReason, oid::kCertificateIssuer, oid::kInvalidityDate,
-                                            oid::kHoldInstruction};
-
-bool IsUnknownAndCritical(const Extension& extension) {
-  return IsCritical(extension) && std::ranges::none_of(kKnownExtensions, [&](const char* known) {
-           return IsOid(extension.extnID, known);
-         });
-}
 
 int32_t ReasonOf(const RevokedCertificate& entry) {
   const Extension* extension = FindExtension(entry.crlEntryExtensions, oid::kCrlReason);
@@ -31,4 +23,4 @@ CertRevInfo::CertRevInfo(const RevokedCertificate& entry)
     : revocationTime(Zorv_time::FormateFileTime(entry.revocationDate)),
       reason(ReasonOf(entry)),
       hasUnknownCriticalExtension(
-          std::ranges::any_of(Items(entry.crlEntryExtensions), IsUnknownAndCritical)) {}
+          std::ranges::any_of(Items(entry.crlEntryExtensions), IsUnknownCriticalEntryExtension)) {}

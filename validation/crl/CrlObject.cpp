@@ -41,6 +41,7 @@ bool CrlObject::IsCRLTimeValidity() const {
 
 bool CrlObject::IsIncludeNotInterpretedExts() const {
   const CRLExtensions* extensions = crl_->Extensions();
+  if (crl_->Revoked().HasUnprocessableEntry()) return true;
   return extensions &&
          std::ranges::any_of(std::span(extensions->notInterpreted, extensions->notInterpretedCount),
                              [&](const NotInterpretedCertExt* extension) {

@@ -41,7 +41,8 @@ class CrlObject {
 
   /// Whether it is current now, whatever time a caller validates for.
   bool IsCRLTimeValidity() const;
-  /// Whether a critical extension of the CRL is unknown or does not decode.
+  /// Whether a critical extension of the CRL is unknown or does not decode, or an entry cannot be processed
+  /// (RevokedIndex::HasUnprocessableEntry).
   bool IsIncludeNotInterpretedExts() const;
   /// The DER of the first whole Extension of this type; empty when there is none.
   Bytes GetCrlExtEncode(std::string_view oid) const;
