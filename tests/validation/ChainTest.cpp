@@ -228,6 +228,31 @@ TEST_F(Chain, OnlyASelfIssuedAuthorityIsExemptFromConstraints) {
   EXPECT_EQ(ChainOf(sub.Issue({.subject = "/CN=Sub"}).der).codes, (Codes{0, 0, 16104, 0}));
 }
 
+// As a CA might issue it that puts the request's extensions after its own.
+TEST_F(Chain, AnExtensionThatIsRepeatedCountsForNothing) {
+  const TestCert ca = StoredCa(root_);
+  const CertOptions endEntity{.extensions = "basicConstraints=critical,CA:false\n"};
+  const TestCert user = ca.Issue(endEntity);
+  TestCert repeated = ca.Issue(endEntity);
+  DerNode edited = DerNode::Parse(repeated.der);
+  DerNode& extensions = edited.At({0, 7, 0});
+  DerNode authority = extensions.WithOid("2.5.29.19");
+  authority[-1].content = FromHex("30030101FF");
+  extensions.Insert(extensions.children.size(), authority);
+  repeated.der = SignedAgain(edited, ca);
+  repeated.certFile = ScratchFile(OpenSsl({"x509 -inform DER -in", repeated.der}));
+
+  for (const auto& [issuer, codes] :
+       {std::pair(user, Codes{0, 16103, 0, 0}), std::pair(repeated, Codes{0, 16109, 0, 0})}) {
+    InstallCert(L"CA", issuer.der);
+    const TestCert leaf = issuer.Issue();
+    EXPECT_EQ(ChainOf(leaf.der).codes, codes);
+    EXPECT_FALSE(
+        TryOpenSsl({"verify -CAfile", root_.certFile, "-untrusted", BundleFile({ca, issuer}), leaf.certFile})
+            .ok());
+  }
+}
+
 TEST_F(Chain, UserPolicySetIsLiteralUnlessItIsAnyPolicyAlone) {
   const TestCert ca = StoredCa(root_, {.extensions = kCaProfile + "certificatePolicies=2.5.29.32.0\n"});
   const Bytes withAny = ca.Issue({.extensions = "certificatePolicies=2.5.29.32.0\n"}).der;
