@@ -185,6 +185,9 @@ TEST_F(OcspClient, StaleAndForeignAnswersAreRefused) {
   };
   const Codes refused = {7022, 7033};
   constexpr uint8_t kPrintableString = 0x13;
+  const Edit namedRoot = [this](DerNode& data) {
+    data[0] = DerNode::Constructed(0xA1, {DerNode::Parse(root.der).At({0, 5})});
+  };
   const std::tuple<const char*, Edit, Codes> cases[] = {
       {"23 hours old", dated(-23h), {}},
       {"25 hours old", dated(-25h), refused},
@@ -197,11 +200,7 @@ TEST_F(OcspClient, StaleAndForeignAnswersAreRefused) {
       {"another issuer key", otherId(2), {7022, 7033, 11028}},
       {"another serial number", otherId(3), refused},
       {"no single response", [](DerNode& data) { data[2].children.clear(); }, refused},
-      {"the root's name as responder",
-       [this](DerNode& data) {
-         data[0] = DerNode::Constructed(0xA1, {DerNode::Parse(root.der).At({0, 5})});
-       },
-       {7022, 7033, 7018}},
+      {"the root's name as responder", namedRoot, {7022, 7033, 7018}},
       {"the responder's name in another string type",
        [](DerNode& data) {
          data[0].At({0, 0, 0, 1}).tag = kPrintableString;
@@ -215,6 +214,18 @@ TEST_F(OcspClient, StaleAndForeignAnswersAreRefused) {
   }
   AnswerEdited(dated(-1h), /*signAgain=*/false);
   EXPECT_THAT(OcspCheck(user).errors, StartsWithCodes({7022, 7033, 11018}));
+
+  // OpenSSL, too, takes the signer to be the certificate that the responderID names.
+  const Bytes request = OpenSsl({"ocsp -no_nonce -reqout - -issuer", root.certFile, "-cert", user.certFile});
+  for (const auto& [edit, verified] : {std::pair(Edit([](DerNode&) {}), true), std::pair(namedRoot, false)}) {
+    DerNode response = DerNode::Parse(PeerOcsp{root, responder, {user.serial}}(request));
+    DerNode basic = DerNode::Parse(BasicOf(response));
+    edit(basic[0]);
+    BasicOf(response) = SignedAgain(basic, responder);
+    const ProcessResult peer =
+        TryOpenSsl({"ocsp -no_nonce -respin", response.Encode(), "-CAfile", root.certFile});
+    EXPECT_EQ(peer.Says("Response verify OK"), verified) << peer;
+  }
 }
 
 TEST_F(OcspClient, ARevocationCountsWhateverItsAgeAndReason) {
