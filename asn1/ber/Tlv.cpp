@@ -75,7 +75,13 @@ Extent Measure(ByteView bytes, size_t depth) {
   if (header.IsEndOfContents() || depth == kMaxDepth) return {Status::Malformed};
   const bool isCut = !header.length || *header.length > bytes.size() - header.size;
   if (!isCut) bytes = bytes.first(header.size + *header.length);
-  if (!header.IsConstructed()) return {isCut ? Status::Incomplete : Status::Complete, bytes.size()};
+  if (!header.IsConstructed()) {
+    // X.690 8.3.1: a number has at least one octet. The runtime takes none for 0, but its encoder writes
+    // none back, which no other reader accepts.
+    const bool isNumber = header.tag == kInteger || header.tag == kEnumerated;
+    if (isNumber && header.length == 0u) return {Status::Malformed};
+    return {isCut ? Status::Incomplete : Status::Complete, bytes.size()};
+  }
   const Extent extent = MeasureChildren(bytes, header, depth);
   const bool childOverruns = extent.status == Status::Incomplete && !isCut;
   return childOverruns ? Extent{Status::Malformed} : extent;

@@ -21,6 +21,7 @@ inline constexpr Tag kBitString = 0x03;
 inline constexpr Tag kOctetString = 0x04;
 inline constexpr Tag kNull = 0x05;
 inline constexpr Tag kOid = 0x06;
+inline constexpr Tag kEnumerated = 0x0A;
 inline constexpr Tag kSequence = 0x30;
 inline constexpr Tag kSet = 0x31;
 
@@ -65,7 +66,8 @@ struct Extent {
   size_t size = 0;  ///< Of the whole element, when Complete.
 };
 
-/// Checks the framing of the element at the start of `bytes`, and of everything nested in it.
+/// Checks the framing of the element at the start of `bytes`, and of everything nested in it, and that no
+/// INTEGER or ENUMERATED in it is empty.
 Extent MeasureElement(ByteView bytes);
 
 /// One element; its views point into the bytes it was read from.

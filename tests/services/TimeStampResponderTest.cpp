@@ -109,11 +109,15 @@ TEST(TimeStampResponder, BadRequestsAreRejectedWithTheirReason) {
   const Bytes request = PeerRequest("-sha1");
   DerNode nameless = DerNode::Parse(request);
   nameless.At({1, 0, 0}).content.clear();
+  // A nonce without octets is no number, and the token would repeat it.
+  DerNode emptyNonce = DerNode::Parse(request);
+  emptyNonce[2].content.clear();
   const std::tuple<Bytes, const char*, uint32_t> cases[] = {
       {{}, kBadRequest, 1006},
       {kDocument, kBadDataFormat, 14001},
       {PeerRequest("-sha512"), kBadAlg, 6014},
       {nameless.Encode(), kBadAlg, 6010},
+      {emptyNonce.Encode(), kBadDataFormat, 14001},
       {WithExtension(request, /*critical=*/true), kUnacceptedExtension, 6015}};
   for (const auto& [bad, failInfo, code] : cases) {
     SCOPED_TRACE(code);

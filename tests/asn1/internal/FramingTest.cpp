@@ -46,6 +46,14 @@ TEST(Framing, BothReadersJudgeLengthsAlike) {
   }
 }
 
+TEST(Framing, ANumberHasAnOctet) {
+  for (const char* hex : {"0200", "0A00", "3004 020101 0200", "3080 A080 0200 0000 0000"})
+    EXPECT_EQ(MeasureElement(FromHex(hex)).status, Status::Malformed) << hex;
+  // Implicitly tagged, an empty value is the schema's business.
+  for (const char* hex : {"020100", "3002 8000", "3003 0A0100"})
+    EXPECT_EQ(MeasureElement(FromHex(hex)).status, Status::Complete) << hex;
+}
+
 TEST(Framing, BothReadersStopAtTheSameDepth) {
   Bytes nested = WriteIndefiniteHeader(kSequence);
   for (size_t depth = 1; depth <= kMaxDepth + 1;
