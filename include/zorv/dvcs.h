@@ -138,10 +138,10 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  * from `tspAddress`, or the clock's when that is null or the service fails.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
- * So does a document with several counter-signatures in one attribute. The chain and the policies that a
- * request gives with a certificate are ignored. A signature with archive time stamps is rejected, since they
- * can be checked only against files. Checking may fetch issuer certificates from addresses that the
- * requester's certificates name. */
+ * So does a document with several counter-signatures in one attribute, and a request of service 5 with
+ * several authority lists. The chain and the policies that a request gives with a certificate are ignored. A
+ * signature with archive time stamps is rejected, since they can be checked only against files. Checking may
+ * fetch issuer certificates from addresses that the requester's certificates name. */
 ZORV_API int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint8_t* serial,
                                 uint32_t serialLen, const wchar_t* extraText, const wchar_t* hashOid,
                                 const wchar_t* tspAddress, uint8_t** out, uint32_t* outLen);

@@ -214,6 +214,22 @@ TEST_F(Dvcs, OnlyListedSignersHaveAuthority) {
   }
 }
 
+TEST_F(Dvcs, TwoAuthorityListsAreNoList) {
+  const TestCert ca = root.IssueCa({.subject = "/C=RU/CN=Authority"});
+  InstallCert(L"CA", ca.der);
+  InstallCrl(ca.Crl());
+  signer = ca.Issue({.serial = "FF"});
+  const Bytes document = Document();
+  // The server reads the last list, which does not admit the signer; the first one does.
+  DerNode request = DerNode::Parse(Ask(5, document, {.authorityInfo = L"CN=Authority, C=RU#00FF"}));
+  request.At({0, 2}).children.push_back(
+      DerNode::Parse(Ask(5, document, {.authorityInfo = L"CN=Authority, C=RU#01"})).At({0, 2, 0}));
+  EXPECT_STREQ(ReadRequest(request.Encode())->authorityInfo, L"CN=Authority, C=RU#01");
+  EXPECT_EQ(Outcome(Answer(request.Encode())), "notice 2");
+  std::swap(request.At({0, 2})[0], request.At({0, 2})[1]);
+  EXPECT_EQ(Outcome(Answer(request.Encode())), "notice 2");
+}
+
 TEST_F(Dvcs, ACertificatesVerdictComesWithItsTextsAndEvidence) {
   HttpServer http;
   const std::string access = "authorityInfoAccess=OCSP;URI:" + http.Url("/ocsp") + "\n";

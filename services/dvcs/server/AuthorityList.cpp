@@ -7,17 +7,23 @@
 #include "certdata/Common.h"
 #include "runtime/text/Text.h"
 #include "services/dvcs/OtherNames.h"
+#include "services/dvcs/server/Refusal.h"
 
 namespace {
 
 constexpr char kSerialMark = '#';
 constexpr wchar_t kCheckedMark[] = L"Korvane PrivChecker";
 
+/// A server that reads the request sees the last list, and this check would see the first: there must be
+/// no choice.
 std::string ListText(const GeneralNames* requester) {
+  const GeneralName* list = nullptr;
   for (const GeneralName& name : Items(requester)) {
-    if (IsOtherName(name, oid::kDvcsAuthorityList)) return ToUtf8(OtherNameText(name).value_or(L""));
+    if (!IsOtherName(name, oid::kDvcsAuthorityList)) continue;
+    RefuseUnless(!list, {PKIFailureInfo_badRequest});
+    list = &name;
   }
-  return {};
+  return list ? ToUtf8(OtherNameText(*list).value_or(L"")) : std::string();
 }
 
 }  // namespace

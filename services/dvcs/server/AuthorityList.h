@@ -9,7 +9,8 @@
 
 class AuthorityList {
  public:
-  /// From the first authority entry; without one, or for null, the list admits nobody.
+  /// From the authority entry; without one, or for null, the list admits nobody. Raises a Refusal when there
+  /// are several.
   explicit AuthorityList(const GeneralNames* requester);
 
   /// Whether the certificate has the listed issuer and one of the serial numbers, octet for octet.
