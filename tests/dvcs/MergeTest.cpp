@@ -48,6 +48,16 @@ TEST_F(Dvcs, ARequestIsSplitAnsweredAndMerged) {
   EXPECT_EQ(Part(cpd, 7), cpd);
 }
 
+TEST_F(Dvcs, ACounterSignatureDoesNotStandInForAPart) {
+  DerNode document = DerNode::Parse(DocumentWith(root.Issue()));
+  AddUnsigned(SignerOf(document), oid::kCounterSignature, {CounterSignature(SignerOf(document))});
+  const Bytes request = Ask(2, document.Encode()), counterSigned = Answer(Part(request, 0));
+  ASSERT_EQ(Outcome(counterSigned), "granted");
+  ASSERT_EQ(Parse(counterSigned)->okInfo->targetCount, 2u);
+  EXPECT_EQ(Outcome(Merge(request, {counterSigned})), "rejected") << "a part left out";
+  EXPECT_EQ(Outcome(Merge(request, {counterSigned, Answer(Part(request, 1))})), "granted");
+}
+
 TEST_F(Dvcs, AMergeIsGrantedOnlyWhenEveryPartIs) {
   const Bytes request = Ask(2, Document()), granted = Answer(request);
   const auto without = [&](int field) {

@@ -31,6 +31,7 @@ Findings MergeFindings(const std::vector<ByteView>& answers, size_t parts) {
       AddNotice(findings, response->choice.dvErrorNote);
     }
   }
-  if (findings.TargetCount() < parts) findings.NoteFailure();
+  // One answer for each part: a part's counter-signatures give it more targets than one.
+  if (answers.size() < parts) findings.NoteFailure();
   return findings;
 }
