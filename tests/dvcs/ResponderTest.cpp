@@ -72,6 +72,9 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
   const DerNode goodTarget = DerNode::Parse(vpkc).At({1, 0});
   DerNode noHash = DerNode::Parse(Ask(4, content, {.hashOid = oid::kSha1}));
   noHash.At({1, 1}).content.clear();
+  // An answer repeats the nonce, which would then be no DER.
+  DerNode emptyNonce = DerNode::Parse(Ask(1, content));
+  emptyNonce[0].Insert(1, DerNode::Primitive(0x02, Bytes{}));
 
   const struct {
     const char* name;
@@ -102,6 +105,7 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"no targets", WithTargets(vpkc, {}), "notice 2"},
       {"too many targets", WithTargets(vpkc, std::vector(257, goodTarget)), "notice 2"},
       {"an empty imprint", noHash.Encode(), "notice 2"},
+      {"an empty nonce", emptyNonce.Encode(), "notice 5"},
       {"service 9", WithService(Ask(2, Document()), 9), "notice 2"},
       {"a certificate where a document belongs", WithService(vpkc, 2), "notice 2"},
   };
