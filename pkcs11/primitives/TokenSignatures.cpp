@@ -13,6 +13,9 @@ struct RsaHash {
   size_t size;
 };
 
+/// Room for an RSA signature of 16384 bits.
+constexpr size_t kLargestSignature = 2048;
+
 constexpr RsaHash kRsaHashes[] = {
     {CKM_MD5, oid::kMd5, 16},       {CKM_SHA_1, oid::kSha1, 20},    {CKM_SHA256, oid::kSha256, 32},
     {CKM_SHA384, oid::kSha384, 48}, {CKM_SHA512, oid::kSha512, 64},
@@ -34,9 +37,19 @@ bool verifyDigestInit(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, CK_MECHANI
 Bytes signDigest(HardwareEDS& token, CK_OBJECT_HANDLE privateKey, CK_MECHANISM_TYPE type, ByteView data) {
   signDigestInit(token, privateKey, MakeMechanism(type));
   const AutoLogger trace(__func__);
-  return Fetch(Error::TokenSignFailed, [&](CK_BYTE* signature, CK_ULONG* length) {
+  const auto sign = [&](CK_BYTE* signature, CK_ULONG* length) {
     return token.Call(&CK_FUNCTION_LIST::C_Sign, Input(data), data.size(), signature, length);
-  });
+  };
+  Bytes signature;
+  const CK_RV result = TryFetch(signature, sign);
+  // Only this refusal leaves the operation open, and the session could do nothing else until it ends.
+  if (result == CKR_BUFFER_TOO_SMALL) {
+    Bytes discarded(kLargestSignature);
+    CK_ULONG length = discarded.size();
+    sign(discarded.data(), &length);
+  }
+  Check(result, Error::TokenSignFailed);
+  return signature;
 }
 
 bool verifyDigest(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, CK_MECHANISM_TYPE type, ByteView data,

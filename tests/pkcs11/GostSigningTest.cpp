@@ -107,6 +107,8 @@ TEST_F(GostSigning, AFailedSignatureLogsOut) {
       {{"C_DigestFinal"}, {70009, 71011}},
       {{"C_SignInit", CKR_KEY_FUNCTION_NOT_PERMITTED}, {70010, 71019}},
       {{"C_Sign", CKR_DEVICE_REMOVED, 1}, {70011, 71013}},
+      // Refused for want of room, the operation stays open unless it is finished.
+      {{"C_Sign", CKR_BUFFER_TOO_SMALL, 1}, {70011, 71050}},
   };
   for (const auto& [fault, codes] : kCases) {
     SCOPED_TRACE(fault.function);
