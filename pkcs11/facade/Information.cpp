@@ -95,6 +95,7 @@ std::vector<OfferedMechanism> OfferedMechanisms(const HardwareEDS& token) {
 }
 
 RecordPtr<CPAlgInfo> getAlgorithmInfoByMechanism(const Config& config, const OfferedMechanism& mechanism) {
+  const AutoLogger trace(__func__);
   auto record = MakeRecord<CPAlgInfo>();
   record->oid = Interned(config.Text(section::OidByMechanism, mechanism.type));
   record->algId = static_cast<uint32_t>(mechanism.type);

@@ -1,6 +1,7 @@
 // RSA and SHA-1 on a real module, against OpenSSL.
 #include "base/Oids.h"
 #include "tests/pkcs11/TokenTest.h"
+#include "tests/runtime/TraceLog.h"
 #include "tests/support/PeerMessages.h"
 #include "tests/support/SignedNodes.h"
 #include "tests/support/Stores.h"
@@ -141,9 +142,12 @@ TEST_F(OnSoftHsm, AnImportedPairOpensByItsName) {
 TEST_F(OnSoftHsm, DescribesItselfAsAProvider) {
   Plant(root.keyFile, "pubkey", "01");
   hsm.Open();
+  const auto described = [] { return Occurrences("getAlgorithmInfoByMechanism() leave", ReadText(LogOf())); };
+  const size_t describedBefore = described();
   OutRecord<CryptoProvParam, FreeCryptoProvParam> provider;
   ASSERT_TRUE(Succeeded(GetCryptoProvParam(L"any name", &provider.pointer)));
   EXPECT_EQ(provider->provType, 75);
+  EXPECT_EQ(described() - describedBefore, provider->algCount);
   ASSERT_EQ(provider->containerCount, 1u);
   EXPECT_STREQ(provider->containers[0], L"planted");
 
