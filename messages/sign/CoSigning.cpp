@@ -9,6 +9,7 @@
 #include "messages/sign/CreateEDS.h"
 #include "messages/sign/MessageEditing.h"
 #include "messages/verify/VerifyEDS.h"
+#include "runtime/text/Text.h"
 
 namespace {
 
@@ -68,16 +69,15 @@ CreateEDS::CoSigned CreateEDS::AddNewSignature() {
 Bytes CreateEDS::CoordinateSignature(uint32_t index, bool fullAdvanced, const wchar_t* serviceAddress) {
   const AutoLogger trace(__func__);
   LoadExistingMessage();
-  const bool upgrade = flags_.noSigningTime;
-  Require(!upgrade || !Common::isStrNullOrEmptyW(serviceAddress), Error::BadArgument);
   SignedData& data = message_->signedData.value;
   SignerInfo& parent = SignerAt(data, index);
 
   // RFC 5652 11.4, except that it has a contentType attribute, as existing counter-signatures do.
   auto signer = FormateSignerInfo(HashOrFail(HashOid(), BytesOf(parent.signature), signParam_->Provider()));
-  if (upgrade) {
+  if (flags_.noSigningTime) {
     const auto carrier = FormateCMS(std::move(signer));
-    UpgradeCMS(*carrier, fullAdvanced, serviceAddress);
+    // Without an address it is the time stamp that fails.
+    UpgradeCMS(*carrier, fullAdvanced, std::wstring(TextOrEmpty(serviceAddress)));
     signer = TakeItem(carrier->signedData.value.signerInfos, 0);
   }
 

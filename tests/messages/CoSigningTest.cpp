@@ -121,8 +121,11 @@ TEST_F(CoSigning, RefusalsEndTheOperation) {
   EXPECT_TRUE(Refused(added.CounterSign(1), {4000, 15013}));
   StartOnMessage(signer, ZORV_SIGN_COUNTER_SIGN, Archived(attached));
   EXPECT_TRUE(Refused(added.CounterSign(0), {4000, 4012}));
+  // The stamp is what cannot be had without an address, and only a signer that exists is stamped.
   StartOnMessage(signer, ZORV_SIGN_COUNTER_SIGN | ZORV_SIGN_NO_SIGNING_TIME, attached);
-  EXPECT_TRUE(Refused(added.CounterSign(0), {4000, 1006})) << "an upgrade without an address";
+  EXPECT_TRUE(Refused(added.CounterSign(0), {4000, 6000, 1006})) << "an upgrade without an address";
+  StartOnMessage(signer, ZORV_SIGN_COUNTER_SIGN | ZORV_SIGN_NO_SIGNING_TIME, attached);
+  EXPECT_TRUE(Refused(added.CounterSign(1), {4000, 15013}));
   StartOnMessage(signer, ZORV_SIGN_CO_SIGN, ByteView(attached).first(attached.size() - 1));
   EXPECT_TRUE(Refused(added.CoSign(), {4000, 14001}));
 
