@@ -53,7 +53,8 @@ typedef struct ArchiveTsParams {
 
 /* Verifies an advanced signature, gives its newest time stamp the proofs for that service's chain, and adds
  * an archive time stamp (version 2) over the content and the whole signer. *expiry is the end of the new
- * stamp's certificate: archive again before then.
+ * stamp's certificate: archive again before then. The proofs for the newest stamp must reach its time, so
+ * when the clocks of the services differ the call may wait up to 59 seconds for each certificate.
  *
  * Checking the result takes the content once more (SetFileNameForATSVerify). The service of the newest stamp
  * is validated at that time, with current CRLs, whose issuers must be in the stores. Whether the certificate

@@ -22,8 +22,8 @@ bool VerifyAdvanced::AdvancedCheckProofs(std::optional<FILETIME>& trustedTime, C
   return result_;
 }
 
-bool VerifyAdvanced::AdvancedCheckProofsForTsp(FILETIME moment) {
-  ProofChecker proofs(signer_.attrs, moment, /*signedAt=*/std::nullopt);
+bool VerifyAdvanced::AdvancedCheckProofsForTsp(FILETIME moment, std::optional<FILETIME> stampedAt) {
+  ProofChecker proofs(signer_.attrs, moment, stampedAt);
   Check("CheckProofTspCert", Error::TsaProofsFailed,
         [&] { proofs.CheckProofTspCert(signer_.certificate, 1); });
   if (Check("CheckSignerCertByCertRefs", Error::None,

@@ -19,7 +19,9 @@ class VerifyAdvanced {
   /// stamp only if that stamp passed, and any archive stamps did. `chain` receives the signer's chain at that
   /// time.
   bool AdvancedCheckProofs(std::optional<FILETIME>& trustedTime, CertChain& chain);
-  bool AdvancedCheckProofsForTsp(FILETIME moment);
+  /// The proofs must hold at `moment` and, like those of a signer, reach the time of the stamp: otherwise an
+  /// answer from before a revocation would clear an authority that went on stamping after it.
+  bool AdvancedCheckProofsForTsp(FILETIME moment, std::optional<FILETIME> stampedAt);
 
  private:
   void CheckUsedProofs(ProofChecker& proofs);

@@ -24,9 +24,9 @@ void OperationResult::VerifyCertificate() {
   if (const auto status = QualifiedStatusOf(*signer_.certificate)) verdict_.qualifiedStatus = *status;
 }
 
-bool OperationResult::VerifyTspAdvansed(FILETIME moment) const {
+bool OperationResult::VerifyTspAdvansed(FILETIME moment, std::optional<FILETIME> stampedAt) const {
   if (!signer_.certificate) RecordError(Error::BadSignerCertData);
-  return signer_.certificate && VerifyAdvanced(signer_).AdvancedCheckProofsForTsp(moment);
+  return signer_.certificate && VerifyAdvanced(signer_).AdvancedCheckProofsForTsp(moment, stampedAt);
 }
 
 bool OperationResult::CheckCertValidity() {

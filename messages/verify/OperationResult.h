@@ -28,8 +28,9 @@ class OperationResult {
   /// Computes the certificate verdict anew: from its own proofs for an advanced signature, otherwise online.
   /// The reasons of a negative verdict go to the error record.
   void VerifyCertificate();
-  /// For the signer of a time-stamp token: whether the token's proofs for its certificate hold at `moment`.
-  bool VerifyTspAdvansed(FILETIME moment) const;
+  /// For the signer of a time-stamp token: whether the token's proofs for its certificate hold at `moment`,
+  /// and reach `stampedAt`, the token's own time.
+  bool VerifyTspAdvansed(FILETIME moment, std::optional<FILETIME> stampedAt) const;
 
   // ---- As the last VerifyCertificate left them ----
 

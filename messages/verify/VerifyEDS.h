@@ -62,7 +62,9 @@ class VerifyEDS {
   /// The result of SignerInfo `index` of Message() itself. Raises, without a code, when there is none.
   OperationResult& GetSignerResult(uint32_t index);
   /// OperationResult::VerifyTspAdvansed of the first signer.
-  bool VerifyTspAdvansed(FILETIME moment) { return GetSignerResult(0).VerifyTspAdvansed(moment); }
+  bool VerifyTspAdvansed(FILETIME moment, std::optional<FILETIME> stampedAt) {
+    return GetSignerResult(0).VerifyTspAdvansed(moment, stampedAt);
+  }
 
   // ---- In one call ----
 

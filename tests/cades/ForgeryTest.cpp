@@ -95,10 +95,10 @@ class Forgeries : public OwnTsaFixture {
     return message.Encode();
   }
 
-  /// What `responder` says of the signer's serial number under its issuer.
-  Bytes Answer(const PeerOcsp& responder) const {
-    const Bytes request = OpenSsl(
-        {"ocsp -no_nonce -reqout - -issuer", responder.issuer.certFile, "-serial", "0x" + signer.serial});
+  /// What `responder` says of a serial number, by default the signer's, under its issuer.
+  Bytes Answer(const PeerOcsp& responder, std::optional<std::string> serial = {}) const {
+    const Bytes request = OpenSsl({"ocsp -no_nonce -reqout - -issuer", responder.issuer.certFile, "-serial",
+                                   "0x" + serial.value_or(signer.serial)});
     return DerNode::Parse(responder(request)).At({1, 0, 1}).content;
   }
 
@@ -322,6 +322,39 @@ TEST_F(Forgeries, TimeStamps) {
       {"ES-C stamp by a stranger", escBy(stranger), {11024, 5004, 16006}},
   });
   EXPECT_FALSE(VerifyChanged(escBy(stranger)).Signer().timeFromTimeStamp);
+}
+
+// A stamp is no better than its authority's chain at the time it was made. Here the authority is under an
+// intermediate CA, and the stamp carries the proofs for it.
+TEST_F(Forgeries, ProofsInsideAStampMustReachItsTime) {
+  const Signer authority(tsaCa, {.cert = {.extensions = kTsaProfile}});
+  const Bytes signatureValue = DerNode::Parse(plain).At({1, 0, -1, 0}).Child(kOctetsTag).content;
+  const auto stampProvedBy = [&](const Bytes& answer) {
+    DerNode token = OwnStamp(authority, signatureValue, ClockTime(1min));
+    const Parts proofs = {.certs = {authority.der, tsaCa.der, root.der, rootResponder.der},
+                          .answers = {answer}};
+    DerNode& info = SignerOf(token);
+    AddUnsigned(info, oid::kCertificateValues, {ListOf(proofs.certs)});
+    AddUnsigned(info, oid::kCertificateRefs, {CertificateRefs(proofs)});
+    AddUnsigned(info, oid::kRevocationValues, {RevocationValues(proofs)});
+    AddUnsigned(info, oid::kRevocationRefs, {RevocationRefs(proofs)});
+    SortChildren(info[-1]);
+    return [token](Parts& p) { p.signatureStamp = token, p.stampedAt = 1min; };
+  };
+  const auto answer = [&](std::vector<std::string> good, std::vector<Revocation> revoked, Command options) {
+    return Answer({root, rootResponder, std::move(good), std::move(revoked), std::move(options)},
+                  tsaCa.serial);
+  };
+  ForgetAllButRoot();
+  EXPECT_TRUE(IsValidAdvanced(VerifyChanged(stampProvedBy(answer({tsaCa.serial}, {}, kForAnHour)))));
+  ExpectAllRefused({
+      {"CA revoked",
+       stampProvedBy(answer({}, {{tsaCa.serial}}, kForAnHour)),
+       {11022, 11012, 11012, 11009, 11010}},
+      {"CA proved only before the stamp",
+       stampProvedBy(answer({tsaCa.serial}, {}, {})),
+       {11022, 11012, 11012, 11009, 11032}},
+  });
 }
 
 TEST_F(Forgeries, AnAnswerNeedsTheIssuersKeyAndNotOnlyItsHash) {

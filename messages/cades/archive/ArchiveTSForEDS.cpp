@@ -95,7 +95,9 @@ void ArchiveTSForEDS::FindLastTimeStamp() {
 }
 
 AsnObject<ContentInfo> ArchiveTSForEDS::UpgradeLastTimeStamp() {
-  lastStampProofs_ = ProofCollector().GetTimeStampAdvancedAttr(LastStamp(), EndCertRef::Omitted);
+  // A verifier wants them to reach the stamp's time, as those of the signature stamp do.
+  lastStampProofs_ =
+      ProofCollector(LastStamp().GetTspTime()).GetTimeStampAdvancedAttr(LastStamp(), EndCertRef::Omitted);
   return UpgradeTimeStamp(LastStamp(), lastStampProofs_, hashOid_);
 }
 

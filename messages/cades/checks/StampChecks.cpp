@@ -84,7 +84,7 @@ void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment) {
   Require(tsa.SignatureValid() && stamp.GetTspCert() && tsa.Signer().certificate->SameAs(*stamp.GetTspCert()),
           Error::TimeStampSignatureInvalid);
   Require(stamp.CheckTspSignature({.buildChain = false}));
-  Require(verifier.VerifyTspAdvansed(moment), Error::TsaProofsFailed);
+  Require(verifier.VerifyTspAdvansed(moment, stamp.GetTspTime()), Error::TsaProofsFailed);
 }
 
 void CheckSignatureTimeStamp(const TspManagment& stamp, const SignerData& signer, ProofChecker& proofs,
