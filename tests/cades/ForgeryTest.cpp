@@ -250,6 +250,12 @@ TEST_F(Forgeries, CrlWithoutNextUpdateMustBeAsRecentAsTheSignatureStamp) {
 
 TEST_F(Forgeries, Certificates) {
   const auto without = [](const TestCert& cert) { return [&](Parts& p) { std::erase(p.certs, cert.der); }; };
+  const Bytes signatureValue = DerNode::Parse(plain).At({1, 0, -1, 0}).Child(kOctetsTag).content;
+  // As if the clock of the ES-C stamp's authority were behind.
+  const auto signedAfterExpiry = [&](Parts& p) {
+    p.crls.front() = ca.Crl({.nextUpdate = 3 * kMonth});
+    p.signatureStamp = OwnStamp(ownTsa, signatureValue, ClockTime(2 * kMonth));
+  };
   ExpectAllRefused({
       {"no root value", [&](Parts& p) { without(root)(p); }, {11022, 11012, 11006, 11004, 11006}},
       {"no reference to the CA", [&](Parts& p) { p.unreferenced = ca.der; }, {11004, 11008}},
@@ -257,6 +263,7 @@ TEST_F(Forgeries, Certificates) {
        [&](Parts& p) { p.unreferenced = ownTsa.der; },
        {11022, 11012, 11008}},
       {"stamped after the signer expired", [](Parts& p) { p.stampedAt = 2 * kMonth; }, {11004, 5004, 16000}},
+      {"signature stamped after the signer expired", signedAfterExpiry, {11004, 5004, 16000}},
       {"a flood of values",
        [&](Parts& p) { p.certs.resize(300, ca.der); },
        {11022, 11012, 11006, 11004, 11006}},

@@ -32,6 +32,12 @@ ProofChecker::ProofChecker(const AdvancedAttribStruct& attrs, FILETIME moment,
 
 void ProofChecker::CheckProofSignerCert(const CertPtr& signer, CertChain& chain) {
   chain = Common::GetCertificateChain(signer, AtTheMoment());
+  // Only an authority with a wrong clock dates the ES-C stamp before the stamp that it covers, but then the
+  // moment alone would pass a signature made after the signer's certificate expired.
+  if (signedAt_ && Common::certVerifyTimeValidity(*signedAt_, *signer) != 0 && !chain.elements.empty()) {
+    const Error first = chain.elements.front().code;
+    chain.Reject(0, kTrustNotTimeValid, first == Error::None ? Error::CertNotTimeValid : first);
+  }
   Common::SetCertChainError(chain.trustStatus);
   Require(chain.trustStatus == 0, Error::SignerChainMalformed);
   CheckIncludedCertsInCertValues(chain);

@@ -17,7 +17,8 @@ class ProofChecker {
   /// `attrs` outlives the object. With `signedAt`, revocation proofs must reach that time.
   ProofChecker(const AdvancedAttribStruct& attrs, FILETIME moment, std::optional<FILETIME> signedAt);
 
-  /// `chain` receives the signer's chain, valid or not.
+  /// `chain` receives the signer's chain, valid or not. The signer's certificate must also be valid at
+  /// `signedAt`.
   void CheckProofSignerCert(const CertPtr& signer, CertChain& chain);
   /// References are needed from position `firstReferenced` of the chain on. Whether the authority's own
   /// certificate was revoked is not checked.
