@@ -47,8 +47,9 @@ asn_enc_rval_t EncodeSetOf(AsnType* type, void* value, int tagMode, ber_tlv_tag_
   }
 }
 
-// A signature covers the bytes that its signer wrote, DER or not. So the signed part of a certificate or CRL
-// keeps them once it has been decoded, in a pointer that the runtime's SEQUENCE leaves unused.
+// A signature covers the bytes that its signer wrote, DER or not. So the signed part of a certificate, CRL or
+// attribute certificate keeps them once it has been decoded, in a pointer that the runtime's SEQUENCE leaves
+// unused.
 template <class SignedPart>
 struct KeptEncoding {
   static const Bytes* Of(void* value) {
@@ -108,6 +109,8 @@ void Prepare(AsnType& type) {
   for (AsnType* type : {ASN_ALL_TYPES}) Prepare(*type);
   KeptEncoding<TBSCertificate>::Install();
   KeptEncoding<TbsCertList>::Install();
+  KeptEncoding<AttributeCertificateInfo>::Install();
+  KeptEncoding<AttributeCertificateInfoV1>::Install();
   // Some signers do not sort what they sign.
   asn_DEF_SignedAttributes.der_encoder = SEQUENCE_OF_encode_der;
 }

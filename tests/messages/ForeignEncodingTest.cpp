@@ -1,5 +1,6 @@
 // What others have signed stays valid when it is not DER, whatever we do to the message.
 #include "tests/messages/VerifyingFixture.h"
+#include "tests/services/Issuing.h"
 #include "tests/support/Signing.h"
 
 namespace {
@@ -65,6 +66,44 @@ TEST_P(ForeignEncodings, SurviveEveryRewriting) {
               content);
     const Verification outcome = Verify(message);
     EXPECT_TRUE(outcome.AllValid()) << outcome;
+  }
+}
+
+// Nothing of ours reads them, but whoever checks their signatures needs them as they came.
+TEST_P(ForeignEncodings, AttributeCertificatesSurviveEveryRewriting) {
+  const Signer authority(root, {.cert = {.extensions = kCaProfile}});
+  const CertBlob issuer = authority.Blob();
+  const uint8_t serialNumber[] = {0x2A};
+  const AttrCertParam param{signer.der.data(),
+                            static_cast<uint32_t>(signer.der.size()),
+                            serialNumber,
+                            1,
+                            FromNow(-1h),
+                            FromNow(1h),
+                            {}};
+  DerNode attributeCert = DerNode::Parse(MustIssue(CreateAttributeCert, &issuer, &param));
+  // Signed again with a needlessly long length in the signed part, by the root in place of the authority.
+  Bytes serial = attributeCert[0][4].Encode();
+  serial.insert(serial.begin() + 1, 0x81);
+  attributeCert[0][4] = DerNode::Raw(serial);
+  attributeCert[2].content = {0};
+  Append(attributeCert[2].content, PeerSignature(root, attributeCert[0].Encode()));
+  attributeCert.tag = 0xA2;
+
+  DerNode node = DerNode::Parse(PeerSigned(signer, content, "-nosmimecap"));
+  DataOf(node).Child(kCertificates).children.push_back(attributeCert);
+  const Bytes original = node.Encode();
+  ASSERT_TRUE(Verify(original, content).AllValid());
+
+  const Signer ours(root);
+  const std::pair<const char*, Bytes> messages[] = {{"converted", Attach(original, content)},
+                                                    {"with an attribute", WithAttribute(original)},
+                                                    {"co-signed", CoSigned(Attach(original, content), ours)},
+                                                    {"counter-signed", CounterSignedBy(original, ours)}};
+  // The editor would undo the long length, so the bytes are looked for as they are.
+  const Bytes carried = attributeCert.Encode();
+  for (const auto& [name, message] : messages) {
+    EXPECT_FALSE(std::ranges::search(message, carried).empty()) << name;
   }
 }
 
