@@ -56,6 +56,7 @@ bool VerifyEDS::VerifyUpdate(ByteView chunk, bool last) {
       ReadMessage(chunk, last);
     } else if (detached_) {
       runningDigests_.Update(chunk);
+      contentSize_ += chunk.size();
     }
   });
 }
@@ -157,6 +158,7 @@ bool VerifyEDS::VerifyDetachedSignatureByHashSet(const std::vector<const Message
 
 Bytes VerifyEDS::GetParamForAddCoordSign() {
   FinishDigests();
+  if (detached_ && message_->WasAttached() && contentSize_ != message_->ContentSize()) return {};
   const auto found = digestValues_.find(specificHashOid_.value_or(""));
   return found == digestValues_.end() ? Bytes() : found->second;
 }

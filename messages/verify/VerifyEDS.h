@@ -45,7 +45,8 @@ class VerifyEDS {
   [[nodiscard]] bool VerifySignature();
   /// The same with the content's digests taken from `imprints`; of one algorithm, the first.
   [[nodiscard]] bool VerifyDetachedSignatureByHashSet(const std::vector<const MessageImprint*>& imprints);
-  /// The digest for SetSpecificHashOid's algorithm; empty when there is none, as when the content never came.
+  /// The digest for SetSpecificHashOid's algorithm; empty when there is none, as when the content never came,
+  /// or when a message that carries content was taken for a detached one and not all of it came again.
   /// Raises.
   Bytes GetParamForAddCoordSign();
   /// The message without its content. Raises. Chunks of detached content may still follow.
@@ -98,6 +99,8 @@ class VerifyEDS {
   OutputFile outputFile_;
   Bytes extractedContent_;
   ContentDigests runningDigests_;
+  /// Of a detached message, so far.
+  uint64_t contentSize_ = 0;
   DigestValues digestValues_;
   std::shared_ptr<const SignedMessage> message_;
   std::vector<OperationResult> results_;

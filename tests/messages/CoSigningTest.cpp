@@ -133,6 +133,21 @@ TEST_F(CoSigning, RefusalsEndTheOperation) {
   EXPECT_EQ(added.out.data, nullptr);
 }
 
+// A co-signer must not vouch for empty content when the message carries content that it never saw.
+TEST_F(CoSigning, AnAttachedMessageTakenForADetachedOneNeedsItsContentAgain) {
+  const Bytes attached = Sign(signer, content);
+  Added added;
+  StartOnMessage(signer, kCoSignDetached, attached);
+  EXPECT_TRUE(Refused(added.CoSign(), {4000}));
+  StartOnMessage(signer, kCoSignDetached, attached, ByteView(content).first(content.size() - 1));
+  EXPECT_TRUE(Refused(added.CoSign(), {4000}));
+  EXPECT_EQ(added.out.data, nullptr);
+
+  StartOnMessage(signer, kCoSignDetached, attached, content);
+  MustSucceed(added.CoSign());
+  EXPECT_TRUE(PeerAcceptsDetached(added.out.bytes(), content));
+}
+
 TEST_F(CoSigning, CancellingLeavesTheDetachedContentFile) {
   WriteFile("content", content);
   StartSigning(signer, kCoSignDetached, L"content");
