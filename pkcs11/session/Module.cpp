@@ -55,13 +55,20 @@ CK_RV pkcs11UnlockMutex(void* mutex) {
   return CKR_OK;
 }
 
+/// Under the lock too: the loader makes a second thread wait until the module's own initialisers have run,
+/// but in a way that the thread sanitizer cannot see, so it would take C_Initialize for a race with them.
+void* LoadModule(const wchar_t* path) {
+  const SharesLock lock;
+  return LOAD_LIBRARY(path);
+}
+
 }  // namespace
 
 void Module::Unload::operator()(void* library) const {
   dlclose(library);
 }
 
-Module::Module(const wchar_t* path, const char* caller, Error loadFailure) : library_(LOAD_LIBRARY(path)) {
+Module::Module(const wchar_t* path, const char* caller, Error loadFailure) : library_(LoadModule(path)) {
   const auto require = [&](bool loaded, const wchar_t* complaint) {
     if (!loaded) LoggerRouting::AddTraceMessage(caller, complaint);
     Require(loaded, loadFailure);
