@@ -77,4 +77,12 @@ class Dvcs : public VerifyingFixture {
   void Revoke(const TestCert& cert) const {
     InstallCrl(root.Crl({.revoked = {{cert.serial}}, .number = 2, .thisUpdate = -5min}));
   }
+
+  /// `signer` becomes serial FF of a CA named CN=Authority, C=RU, whose CRL is stored.
+  void SignUnderAuthority() {
+    const TestCert ca = root.IssueCa({.subject = "/C=RU/CN=Authority"});
+    InstallCert(L"CA", ca.der);
+    InstallCrl(ca.Crl());
+    signer = ca.Issue({.serial = "FF"});
+  }
 };

@@ -193,10 +193,7 @@ TEST_F(Dvcs, SignersMustBeQualifiedWhenThatIsRequired) {
 }
 
 TEST_F(Dvcs, OnlyListedSignersHaveAuthority) {
-  const TestCert ca = root.IssueCa({.subject = "/C=RU/CN=Authority"});
-  InstallCert(L"CA", ca.der);
-  InstallCrl(ca.Crl());
-  signer = ca.Issue({.serial = "FF"});
+  SignUnderAuthority();
   const Bytes document = Document();
   const std::pair<const wchar_t*, bool> lists[] = {{L"CN=Authority, C=RU#01ab#00ff", true},
                                                    {L"CN=authority, C=RU#00FF#", true},
@@ -219,10 +216,7 @@ TEST_F(Dvcs, OnlyListedSignersHaveAuthority) {
 }
 
 TEST_F(Dvcs, TwoAuthorityListsAreNoList) {
-  const TestCert ca = root.IssueCa({.subject = "/C=RU/CN=Authority"});
-  InstallCert(L"CA", ca.der);
-  InstallCrl(ca.Crl());
-  signer = ca.Issue({.serial = "FF"});
+  SignUnderAuthority();
   const Bytes document = Document();
   // The server reads the last list, which does not admit the signer; the first one does.
   DerNode request = DerNode::Parse(Ask(5, document, {.authorityInfo = L"CN=Authority, C=RU#00FF"}));
