@@ -73,6 +73,11 @@ bool DecryptClass::FindSecretKey() {
   return chosenIndex_.has_value();
 }
 
+void DecryptClass::FinishOutput() {
+  Require(reader_.IsComplete(), Error::DecryptFailed);
+  output_.Finish();
+}
+
 const ParsedCert& DecryptClass::GetDecryptionCert() const {
   Require(chosenIndex_);
   return *candidates_.at(*chosenIndex_);

@@ -28,6 +28,9 @@ class DecryptClass {
 
   /// The certificate of that key. Fails when there is none.
   const ParsedCert& GetDecryptionCert() const;
+  /// Keeps the output for good. Fails (12007) while the envelope is incomplete, whether or not a chunk was
+  /// marked as the last.
+  void FinishOutput();
   void CancelOperation() { output_.DeleteFile(); }
 
   EnvelopeOutput& Output() { return output_; }

@@ -154,7 +154,7 @@ int GetDecodedCert(uint8_t** cert, uint32_t* certLength) {
     DecryptClass& decryption = Running<DecryptSlot>();
     const ByteView certDer = decryption.GetDecryptionCert().Der();
     // Also for a caller that has marked no chunk as the last.
-    decryption.Output().Finish();
+    decryption.FinishOutput();
     HandOut(certDer, *cert, *certLength);
     DecryptSlot::Clear();
   });

@@ -252,6 +252,22 @@ TEST_F(Envelope, AnOperationMayBeRestartedOnTheSameFile) {
   EXPECT_EQ(ReadFile(path), kDocument);
 }
 
+TEST_F(Envelope, TheCertificateIsNotGivenForAnEnvelopeCutShort) {
+  const Bytes envelope = PeerEncrypt(kDocument, {me});
+  for (const wchar_t* output : {widePath.c_str(), static_cast<const wchar_t*>(nullptr)}) {
+    ASSERT_TRUE(Succeeded(InitDecodeMessage(output)));
+    ASSERT_TRUE(Succeeded(DecodeMessageUpdate(envelope.data(), 1500, false)));
+    EXPECT_EQ(DecodedCert(), Bytes());
+    EXPECT_EQ(TakeErrors(), Codes{12007});
+    EXPECT_FALSE(exists(path));
+  }
+  // Without a last chunk, a whole envelope is still finished.
+  ASSERT_TRUE(Succeeded(InitDecodeMessage(widePath.c_str())));
+  ASSERT_TRUE(Succeeded(DecodeMessageUpdate(envelope.data(), envelope.size(), false)));
+  EXPECT_EQ(DecodedCert(), me.der);
+  EXPECT_EQ(ReadFile(path), kDocument);
+}
+
 TEST(EnvelopeMemory, StaysFlatWhoeverTheRecipientIs) {
   const Parties parties(KeyKind::Rsa);
   const Bytes content(size_t{16} << 20);
