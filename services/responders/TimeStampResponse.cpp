@@ -4,6 +4,7 @@
 #include <source_location>
 #include <span>
 
+#include "asn1/ber/Tlv.h"
 #include "base/Oids.h"
 #include "certdata/Der.h"
 #include "certdata/extensions/ExtensionCodec.h"
@@ -34,6 +35,33 @@ AsnObject<TimeStampReq> DecodeRequest(ByteView der) {
   auto request = TryDecode<TimeStampReq>(der);
   RejectUnless(static_cast<bool>(request), PKIFailureInfo_badDataFormat, Error::DecodeFailed);
   return request;
+}
+
+/// Whether `der` is one element that, with all it holds, has definite lengths written in the fewest octets.
+bool IsDerFramed(ByteView der) {
+  const ber::Header header = ber::ReadHeader(der);
+  if (header.status != ber::Status::Complete || !header.length || header.size + *header.length != der.size())
+    return false;
+  size_t identifierSize = 1;
+  if ((header.tag & 0x1F) == 0x1F) {
+    while (der[identifierSize++] & 0x80) continue;
+  }
+  // A length in the fewest octets has as many as DER's header.
+  if (header.size != identifierSize + ber::WriteHeader(header.tag, *header.length).size() - 1) return false;
+  if (!header.IsConstructed()) return true;
+  for (ByteView rest = der.subspan(header.size); !rest.empty();) {
+    const std::optional<ber::Element> child = ber::ReadElement(rest);
+    if (!child || !IsDerFramed(child->encoding)) return false;
+    rest = rest.subspan(child->encoding.size());
+  }
+  return true;
+}
+
+/// The token repeats the imprint, whose parameters the decoder keeps as they came.
+void CheckImprintIsDer(const TimeStampReq& request) {
+  const ANY_t* parameters = request.messageImprint.hashAlgorithm.parameters;
+  RejectUnless(!parameters || IsDerFramed(BytesOf(*parameters)), PKIFailureInfo_badDataFormat,
+               Error::DecodeFailed);
 }
 
 /// The length of the hash is the client's own business: the token only repeats it.
@@ -101,6 +129,7 @@ Bytes TimeStampResponse::GetTSRespData() const {
 void TimeStampResponse::Grant(ByteView requestDer, const TspServerParams* params) {
   Require(params, Error::BadArgument);
   const auto request = DecodeRequest(requestDer);
+  CheckImprintIsDer(*request);
   CheckRequestCorrectly(*request, *params);
   MoveInto(response_->timeStampToken, SignTSTInfo(*CreateTSTInfo(*request, *params), *params));
   response_->status.status = PKIStatus_granted;

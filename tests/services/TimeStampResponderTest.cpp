@@ -112,12 +112,20 @@ TEST(TimeStampResponder, BadRequestsAreRejectedWithTheirReason) {
   // A nonce without octets is no number, and the token would repeat it.
   DerNode emptyNonce = DerNode::Parse(request);
   emptyNonce[2].content.clear();
+  // The token repeats the parameters of the hash as they came, so they must be DER already.
+  DerNode longNull = DerNode::Parse(request);
+  longNull.At({1, 0, 1}) = DerNode::Raw(FromHex("058100"));
+  DerNode indefinite = DerNode::Parse(request);
+  indefinite.At({1, 0, 1}) = DerNode::Constructed(0x30, {DerNode::Primitive(2, Bytes{1})});
+  indefinite.At({1, 0, 1}).indefinite = true;
   const std::tuple<Bytes, const char*, uint32_t> cases[] = {
       {{}, kBadRequest, 1006},
       {kDocument, kBadDataFormat, 14001},
       {PeerRequest("-sha512"), kBadAlg, 6014},
       {nameless.Encode(), kBadAlg, 6010},
       {emptyNonce.Encode(), kBadDataFormat, 14001},
+      {longNull.Encode(), kBadDataFormat, 14001},
+      {indefinite.Encode(), kBadDataFormat, 14001},
       {WithExtension(request, /*critical=*/true), kUnacceptedExtension, 6015}};
   for (const auto& [bad, failInfo, code] : cases) {
     SCOPED_TRACE(code);
