@@ -9,9 +9,12 @@ namespace {
 
 RecordPtr<OcspCertIdInfo> FormatCertId(const Request& request) {
   const CertID& id = request.reqCert;
+  // An identifier that has no dotted text is malformed, and no answer could name it.
+  const std::string hashOid = OidText(id.hashAlgorithm.algorithm);
+  Require(!hashOid.empty(), Error::DecodeFailed);
   auto info = MakeRecord<OcspCertIdInfo>();
   HandOut(BytesOf(id.serialNumber), info->serial, info->serialLen);
-  info->hashOid = CopyText(OidText(id.hashAlgorithm.algorithm));
+  info->hashOid = CopyText(hashOid);
   HandOut(BytesOf(id.issuerNameHash), info->issuerNameHash, info->issuerNameHashLen);
   HandOut(BytesOf(id.issuerKeyHash), info->issuerKeyHash, info->issuerKeyHashLen);
   return info;

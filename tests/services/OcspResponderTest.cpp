@@ -109,6 +109,15 @@ TEST_P(OcspResponder, NoPrefixOfARequestParses) {
   }
 }
 
+TEST_P(OcspResponder, ACertIdWithoutAReadableAlgorithmIsMalformed) {
+  // The answer would have to name the algorithm, and no text says which one it is.
+  for (const char* content : {"", "2b0e8003021a"}) {
+    DerNode request = DerNode::Parse(OpenSsl(Asking({"-reqout -"})));
+    request.At({0, 0, 1, 0, 0, 0}).content = FromHex(content);
+    EXPECT_EQ(ParsedRequest(request.Encode()).errors, (Codes{7100, 14001})) << content;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, OcspResponder, testing::Values(KeyKind::GostA, KeyKind::Rsa), KindName);
 
 /// The arguments for a good answer about one certificate.
