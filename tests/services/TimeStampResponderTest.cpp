@@ -91,6 +91,10 @@ TEST(TimeStampResponder, TheTokenSaysWhatTheCallerDecided) {
              DerNode::Primitive(2, kSerial), DerNode::Primitive(0x18, AsBytes("20010909014640Z"))});
   EXPECT_EQ(GrantedTstInfo(WithExtension(request, /*critical=*/false), service.params), expected);
 
+  DerNode withParameters = DerNode::Parse(request);
+  withParameters.At({1, 0, 1}) = DerNode::Constructed(0x30, {DerNode::Primitive(4, Bytes(200, 7))});
+  EXPECT_EQ(GrantedTstInfo(withParameters.Encode(), service.params)[2], withParameters[1]);
+
   service.params.policyOid = "1.2.9";
   EXPECT_EQ(GrantedTstInfo(request, service.params)[1], DerNode::Oid("1.2.9"));
   EXPECT_EQ(GrantedTstInfo(PeerRequest("-tspolicy 1.2.8"), service.params)[1], DerNode::Oid("1.2.8"));
