@@ -26,6 +26,10 @@ void FillCertStatus(CertStatus& value, const OcspCertStatus& status) {
       return;
     case ZORV_OCSP_REVOKED:
       Require(status.revokedInfo, Error::BadArgument);
+      // A signed answer gives no reason that the enumeration lacks.
+      Require(status.revokedInfo->reason >= CRLReason_unspecified &&
+                  status.revokedInfo->reason <= CRLReason_aACompromise,
+              Error::BadArgument);
       value.present = CertStatus_PR_revoked;
       MoveInto(value.choice.revoked.revocationTime,
                Zorv_time::ConvertFileTimeToGeneralizedTime(status.revokedInfo->revocationTime));

@@ -128,6 +128,7 @@ struct Arguments {
   uint8_t octet = 1;
   OcspCertIdInfo id{&octet, 1, Text("1.3.14.3.2.26"), &octet, 1, &octet, 1};
   OcspCertStatus status{ZORV_OCSP_GOOD};
+  OcspRevokedInfo revoked{FromUnixSeconds(1'700'000'000), 1};
   OcspCertStatusEntry entry{&id, &status};
   OcspCertStatusEntry* pointer = &entry;
   OcspCertStatusList list{1, &pointer};
@@ -139,6 +140,12 @@ TEST(OcspResponderFailure, BecomesAnInternalErrorAnswer) {
   const std::pair internalError(0, FromHex("30030A0102"));
   const Arguments good(signer);
   EXPECT_EQ(Respond(0, &good.responder, &good.list).first, 1);
+  for (const int64_t reason : {0, 10}) {
+    Arguments revoked(signer);
+    revoked.status = {ZORV_OCSP_REVOKED, &revoked.revoked};
+    revoked.revoked.reason = reason;
+    EXPECT_EQ(Respond(0, &revoked.responder, &revoked.list).first, 1) << reason;
+  }
   EXPECT_EQ(Respond(3, &good.responder, &good.list), std::pair(1, FromHex("30030A0103")));
   EXPECT_EQ(Respond(0, nullptr, &good.list), internalError);
   EXPECT_EQ(Respond(0, &good.responder, nullptr), internalError);
@@ -157,6 +164,14 @@ TEST(OcspResponderFailure, BecomesAnInternalErrorAnswer) {
       {"status 0", [](Arguments& a) { a.status.certStatus = 0; }},
       {"status 4", [](Arguments& a) { a.status.certStatus = 4; }},
       {"revoked without details", [](Arguments& a) { a.status.certStatus = ZORV_OCSP_REVOKED; }},
+      {"reason 11",
+       [](Arguments& a) {
+         a.status = {ZORV_OCSP_REVOKED, &a.revoked}, a.revoked.reason = 11;
+       }},
+      {"reason -1",
+       [](Arguments& a) {
+         a.status = {ZORV_OCSP_REVOKED, &a.revoked}, a.revoked.reason = -1;
+       }},
   };
   for (const auto& [name, spoil] : faults) {
     Arguments arguments(signer);
