@@ -80,6 +80,8 @@ Extent Measure(ByteView bytes, size_t depth) {
     // none back, which no other reader accepts.
     const bool isNumber = header.tag == kInteger || header.tag == kEnumerated;
     if (isNumber && header.length == 0u) return {Status::Malformed};
+    // X.690 8.2.1: one octet. The runtime takes none for FALSE, whatever the writer meant.
+    if (header.tag == kBoolean && header.length != 1u) return {Status::Malformed};
     return {isCut ? Status::Incomplete : Status::Complete, bytes.size()};
   }
   const Extent extent = MeasureChildren(bytes, header, depth);

@@ -67,7 +67,7 @@ struct Extent {
 };
 
 /// Checks the framing of the element at the start of `bytes`, and of everything nested in it, and that no
-/// INTEGER or ENUMERATED in it is empty.
+/// INTEGER or ENUMERATED in it is empty, nor any BOOLEAN longer or shorter than one octet.
 Extent MeasureElement(ByteView bytes);
 
 /// One element; its views point into the bytes it was read from.

@@ -122,6 +122,9 @@ TEST(TimeStampResponder, BadRequestsAreRejectedWithTheirReason) {
   DerNode indefinite = DerNode::Parse(request);
   indefinite.At({1, 0, 1}) = DerNode::Constructed(0x30, {DerNode::Primitive(2, Bytes{1})});
   indefinite.At({1, 0, 1}).indefinite = true;
+  // A flag without its octet is neither TRUE nor FALSE.
+  DerNode emptyFlag = DerNode::Parse(WithExtension(request, /*critical=*/true));
+  emptyFlag.At({-1, 0, 1}).content.clear();
   const std::tuple<Bytes, const char*, uint32_t> cases[] = {
       {{}, kBadRequest, 1006},
       {kDocument, kBadDataFormat, 14001},
@@ -130,6 +133,7 @@ TEST(TimeStampResponder, BadRequestsAreRejectedWithTheirReason) {
       {emptyNonce.Encode(), kBadDataFormat, 14001},
       {longNull.Encode(), kBadDataFormat, 14001},
       {indefinite.Encode(), kBadDataFormat, 14001},
+      {emptyFlag.Encode(), kBadDataFormat, 14001},
       {WithExtension(request, /*critical=*/true), kUnacceptedExtension, 6015}};
   for (const auto& [bad, failInfo, code] : cases) {
     SCOPED_TRACE(code);
