@@ -9,6 +9,8 @@
 #include "tests/support/DerEditor.h"
 #include "tests/support/Envelopes.h"
 #include "tests/support/Files.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/ProviderNames.h"
 #include "tests/support/Signing.h"
 #include "tests/support/Stores.h"
 #include "tests/support/Verification.h"
@@ -173,6 +175,63 @@ TEST_P(Concurrency, AChildForkedInTheMiddleOfOtherCallsCanUseTheLibrary) {
   }
   for (auto& other : others) other.get();
   ExpectNothingLost(1, kChildren);
+}
+
+TEST(ProcessSettings, ThreadsSignVerifyFetchAndReadTheStoresWhileAnotherChangesEverySetting) {
+  const TestCert root = TestCert::Root();
+  const Bytes crl = root.Crl();
+  const std::array signers{Signer(root, {.key = KeyKind::GostXchA}), Signer(root, {.key = KeyKind::Rsa})};
+  for (const StoreBackEnd backEnd : {StoreBackEnd::Directory, StoreBackEnd::System}) {
+    SetLocalStoreFlag(static_cast<int32_t>(backEnd));
+    Trust(root);
+  }
+  HttpServer server;
+  const std::wstring url = Wide(server.Serve("/answer", {1, 2, 3}));
+
+  std::atomic<bool> done = false;
+  std::atomic<int> failures = 0;
+  const auto repeat = [&](std::function<bool()> step) {
+    return std::async(std::launch::async, [&, step] {
+      while (!done) failures += !step();
+    });
+  };
+  std::vector<std::future<void>> others;
+  for (const Signer& signer : signers) {
+    others.push_back(repeat([&] {
+      const Bytes content = SampleBytes(100, 3);
+      const bool valid = Verify(Sign(signer, content)).AllSignaturesValid();
+      VerifyEdsFreeResource();
+      return valid;
+    }));
+  }
+  others.push_back(repeat([&] {
+    InstallCrlToStore(crl.data(), crl.size(), 0, L"CA");
+    return Holds(L"ROOT", root.der) && StoredCrls().size() <= 1;
+  }));
+  others.push_back(repeat([&] {
+    OutBuffer answer;
+    const uint8_t noBody = 0;
+    return SendHttpRequest(0, url.c_str(), &noBody, 0, &answer.data, &answer.size) == 1 &&
+           answer.bytes() == Bytes{1, 2, 3};
+  }));
+
+  {
+    const ScopeExit stop([&] { done = true; });
+    // Both providers stay trusted and both back ends trust the root: every call must still succeed.
+    const wchar_t* const providers[] = {kGostProvider, kRsaProvider};
+    for (int round = 0; round < 40; ++round) {
+      SetTrustedCSP(round % 2 ? providers : nullptr, 2);
+      SetLocalStoreFlag(round % 3 == 0);
+      InhibitCachingCRL(round % 2);
+      SetProxyNameAndPassword(round % 2 ? L"user" : nullptr, L"password");
+    }
+  }
+  for (auto& other : others) other.get();
+  SetTrustedCSP(nullptr, 0);
+  SetLocalStoreFlag(0);
+  InhibitCachingCRL(false);
+  SetProxyNameAndPassword(nullptr, nullptr);
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
