@@ -1,5 +1,9 @@
 #include "certdata/ParsedCert.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "certdata/extensions/CertExtensions.h"
 #include "runtime/time/Zorv_time.h"
 
@@ -39,4 +43,13 @@ const CertExtensions* ParsedCert::Extensions() const {
 const CertExtensions& ParsedCert::ExtensionsOrNone() const {
   static constexpr CertExtensions kNone{};
   return Extensions() ? *Extensions() : kNone;
+}
+
+bool ParsedCert::RepeatsAnExtension() const {
+  return repeatsAnExtension_.Get([&] {
+    std::set<std::string> seen;
+    return std::ranges::any_of(Items(Fields().extensions), [&](const Extension& extension) {
+      return !seen.insert(OidText(extension.extnID)).second;
+    });
+  });
 }

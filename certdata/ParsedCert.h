@@ -39,6 +39,9 @@ class ParsedCert : public SignedObject<ParsedCert, Certificate> {
   const CertExtensions* Extensions() const;
   /// The same, with an empty record in place of null.
   const CertExtensions& ExtensionsOrNone() const;
+  /// Whether an extension appears more than once (RFC 5280 4.2 allows one). Readers that take different
+  /// instances disagree on what the certificate says, and the record keeps only the last.
+  bool RepeatsAnExtension() const;
 
  private:
   Lazy<ParsedName> subject_;
@@ -48,6 +51,7 @@ class ParsedCert : public SignedObject<ParsedCert, Certificate> {
   Lazy<KeyId> subjectKeyId_;
   Lazy<KeyId> authorityKeyId_;
   Lazy<RecordPtr<CertExtensions>> extensions_;
+  Lazy<bool> repeatsAnExtension_;
 };
 
 using CertPtr = std::shared_ptr<const ParsedCert>;

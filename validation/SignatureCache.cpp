@@ -49,10 +49,11 @@ bool NamesOneAlgorithm(const Signed& object) {
 
 template <class Signed>
 bool Verify(const Signed& object, const ParsedCert& signer) {
-  if (!NamesOneAlgorithm(object)) return false;
   const std::string algorithm = object.SignatureOid();
+  // A remembered answer has passed both checks, which depend on the bytes alone.
   const auto askBackEnd = [&] {
-    return VerifySignedBytes(signer.PublicKey(), object.Tbs(), {algorithm, object.Signature()});
+    return NamesOneAlgorithm(object) &&
+           VerifySignedBytes(signer.PublicKey(), object.Tbs(), {algorithm, object.Signature()});
   };
   if (UsesToken()) return askBackEnd();
 

@@ -1,8 +1,6 @@
 #include "validation/path/PathChecker.h"
 
 #include <algorithm>
-#include <set>
-#include <string>
 
 #include "base/Oids.h"
 #include "runtime/time/FileTime.h"
@@ -17,15 +15,6 @@ bool SatisfiesPolicies(std::span<const CertPtr> path, const CheckPolicyParam* po
   char* policySet[] = {anyPolicy.data()};
   return Common::CheckPolicyCorrect(path,
                                     policy ? *policy : CheckPolicyParam{policySet, 1, false, false, false});
-}
-
-/// RFC 5280 4.2: each extension at most once. Readers that take different instances disagree on what the
-/// certificate says, and this one would let the last instance override the issuer's own.
-bool RepeatsAnExtension(const ParsedCert& cert) {
-  std::set<std::string> seen;
-  return std::ranges::any_of(Items(cert.Fields().extensions), [&](const Extension& extension) {
-    return !seen.insert(OidText(extension.extnID)).second;
-  });
 }
 
 }  // namespace
@@ -91,7 +80,7 @@ PathChecker::Finding PathChecker::CheckValidity(size_t index) {
 PathChecker::Finding PathChecker::CheckCriticalExtensions(size_t index) {
   const CertExtensions& extensions = CertAt(index).ExtensionsOrNone();
   const std::span unknown(extensions.notInterpreted, extensions.notInterpretedCount);
-  if (std::ranges::none_of(unknown, &NotInterpretedCertExt::critical) && !RepeatsAnExtension(CertAt(index)))
+  if (std::ranges::none_of(unknown, &NotInterpretedCertExt::critical) && !CertAt(index).RepeatsAnExtension())
     return {};
   return Fault{kTrustUnsupportedExtension, Error::CertUnknownCriticalExtension};
 }
