@@ -1,6 +1,8 @@
 #include "services/dvcs/DVCCommon.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -35,6 +37,19 @@ bool DataFitsService(const DVCSRequest& request) {
     default:
       return false;
   }
+}
+
+bool EveryImprintIsChecked(const DVCSMessageInfo& info, const SignedData& signature) {
+  // The algorithms of the signers that no imprint has named yet.
+  std::set<std::string> unnamed;
+  for (const SignerInfo& signer : Items(signature.signerInfos)) {
+    // A malformed identifier has no text, and names no algorithm.
+    if (std::string hashOid = OidText(signer.digestAlgorithm.algorithm); !hashOid.empty())
+      unnamed.insert(std::move(hashOid));
+  }
+  return std::ranges::all_of(Items(info.externalData), [&](const MessageImprint& imprint) {
+    return unnamed.erase(OidText(imprint.hashAlgorithm.algorithm)) == 1;
+  });
 }
 
 AsnObject<DVCSRequest> DecodeFittingRequest(ByteView der) {
