@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "messages/cms/SignedMessage.h"
+
 namespace {
 
 constexpr int64_t kDefaultVersion = 1;
@@ -49,6 +51,15 @@ bool EveryImprintIsChecked(const DVCSMessageInfo& info, const SignedData& signat
   }
   return std::ranges::all_of(Items(info.externalData), [&](const MessageImprint& imprint) {
     return unnamed.erase(OidText(imprint.hashAlgorithm.algorithm)) == 1;
+  });
+}
+
+bool CoversOnlyWhatIsChecked(const DVCSData& data) {
+  if (data.present != DVCSData_PR_messageInfo) return true;
+  const DVCSMessageInfo& info = data.choice.messageInfo;
+  return GuardStep(__func__, Error::None, [&] {
+    const SignedMessage signature = ReadSignedMessage(BytesOf(info.message));
+    return !signature.WasAttached() && EveryImprintIsChecked(info, signature.Data());
   });
 }
 

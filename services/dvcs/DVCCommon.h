@@ -32,6 +32,11 @@ AsnObject<DVCSRequest> DecodeFittingRequest(ByteView der);
 /// takes the first imprint of each signer's algorithm and looks at no other, yet an answer covers them all.
 bool EveryImprintIsChecked(const DVCSMessageInfo& info, const SignedData& signature);
 
+/// Whether a server checks all that an answer about `data` covers: true unless the data is by hash, whose
+/// signature must then come without content and whose imprints must pass EveryImprintIsChecked. A signature
+/// that cannot be read is not checked.
+bool CoversOnlyWhatIsChecked(const DVCSData& data);
+
 /// The octets of the signed message in the DVCSData of a vsd request.
 auto& SignedMessageOf(auto& data) {
   return data.present == DVCSData_PR_messageInfo ? data.choice.messageInfo.message : data.choice.message;

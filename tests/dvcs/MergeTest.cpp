@@ -5,10 +5,6 @@ using testing::ElementsAre;
 
 namespace {
 
-Bytes Part(ByteView request, uint32_t index) {
-  return Made(GetSubDVCSReq, request.data(), SizeOf(request), index);
-}
-
 Bytes Renumbered(ByteView answer, const Bytes& serial) {
   return Made(ChangeDVCSerial, answer.data(), SizeOf(answer), serial.data(), SizeOf(serial));
 }

@@ -114,7 +114,7 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
   for (const auto& [name, request, outcome] : cases) EXPECT_EQ(Outcome(Answer(request)), outcome) << name;
 }
 
-TEST_F(Dvcs, AnImprintNoSignerIsCheckedAgainstIsNeverGranted) {
+TEST_F(Dvcs, WhatARequestByHashLeavesUncheckedIsNeverCovered) {
   const Bytes genuine = Ask(2, Document(), {.byHash = true});
   DerNode imprint = DerNode::Parse(genuine).At({1, 1, 0});
   // Sorted as DER sorts a set, which both hashes of the request's data see.
@@ -128,11 +128,14 @@ TEST_F(Dvcs, AnImprintNoSignerIsCheckedAgainstIsNeverGranted) {
   // Of other data.
   Bytes elsewhere = content;
   elsewhere.push_back(0);
-  DerNode unused = Sequence({Sequence({DerNode::Oid(oid::kSha1)}),
-                             DerNode::Primitive(kOctetsTag, PeerHash(elsewhere, "-sha1"))});
+  DerNode unused = Sequence(
+      {Sequence({DerNode::Oid(oid::kSha1)}), DerNode::Primitive(kOctetsTag, PeerHash(elsewhere, "-sha1"))});
   // After the genuine imprint, where the verifier no longer looks.
   DerNode second = imprint;
   for (; second[1].content <= imprint[1].content; ++elsewhere.back()) second[1].content = PeerHash(elsewhere);
+  DerNode decoy = DerNode::Parse(genuine), altered = Attached();
+  ContentOf(altered).content[0] ^= 1;
+  decoy.At({1, 0}).content = altered.Encode();
 
   const struct {
     const char* name;
@@ -140,13 +143,15 @@ TEST_F(Dvcs, AnImprintNoSignerIsCheckedAgainstIsNeverGranted) {
     bool granted;
   } cases[] = {{"the genuine request", genuine, true},
                {"an imprint under an algorithm no signer uses", adding(unused), false},
-               {"a second imprint under the signer's algorithm", adding(second), false}};
+               {"a second imprint under the signer's algorithm", adding(second), false},
+               {"other content inside the signature", decoy.Encode(), false}};
   Command notices{"answers"};
   for (const auto& [name, request, granted] : cases) {
     SCOPED_TRACE(name);
     const Bytes answer = Answer(request);
     EXPECT_EQ(Outcome(answer), granted ? "granted" : "notice 2");
-    EXPECT_EQ(Outcome(Merge(request, {answer})), granted ? "granted" : "rejected");
+    // Whatever its part got.
+    EXPECT_EQ(Outcome(Merge(request, {Answer(Part(request, 0))})), granted ? "granted" : "notice 2");
     if (!granted) notices.emplace_back(answer);
     // A receipt over the whole request, as a server that took it would have made it.
     DerNode receipt = DerNode::Parse(Answer(genuine));
@@ -155,7 +160,7 @@ TEST_F(Dvcs, AnImprintNoSignerIsCheckedAgainstIsNeverGranted) {
     EXPECT_EQ(Mismatch(request, receipt.Encode()), mismatch);
   }
   const ProcessResult reading = BouncyCastle("Dvcs", notices);
-  EXPECT_EQ(reading.output, "notice 2 20\nnotice 2 20\n") << reading;
+  EXPECT_EQ(reading.output, "notice 2 20\nnotice 2 20\nnotice 2 20\n") << reading;
 }
 
 TEST_F(Dvcs, DataThatDoesNotFitItsServiceIsNeverRead) {

@@ -31,16 +31,6 @@ bool PosesAsRequestByHash(const DVCSRequest& request) {
          TryDecode<DVCSMessageInfo>(BytesOf(request.data.choice.message));
 }
 
-/// No server grants a request by hash with an imprint that its signers are not checked against, whose data
-/// the answer would then vouch for. A signature that cannot be read has no signers.
-bool CouldBeGranted(const DVCSRequest& request) {
-  if (request.data.present != DVCSData_PR_messageInfo) return true;
-  const DVCSMessageInfo& info = request.data.choice.messageInfo;
-  return GuardStep(__func__, Error::None, [&] {
-    return EveryImprintIsChecked(info, ReadSignedMessage(BytesOf(info.message)).Data());
-  });
-}
-
 bool CoversData(const DVCSRequest& request, const DVCSCertInfo& answer) {
   // Anyone can have the possession of a forged document certified, under the imprint of its validation.
   if (ReportedService(request.requestInformation.service) != ReportedService(answer.dvReqInfo.service))
@@ -56,7 +46,8 @@ bool CoversData(const DVCSRequest& request, const DVCSCertInfo& answer) {
 }  // namespace
 
 bool IsAnswerTo(const DVCSRequest& request, const DVCSCertInfo& answer) {
-  return CouldBeGranted(request) && CoversData(request, answer);
+  // No server grants such a request, whose data the answer would vouch for without having checked it.
+  return CoversOnlyWhatIsChecked(request.data) && CoversData(request, answer);
 }
 
 bool IsAnswerAbout(const DVCSDataInfo* data, ByteView signedResponse) {
