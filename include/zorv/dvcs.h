@@ -118,7 +118,8 @@ ZORV_API int GetDVCSRequestInfo(const uint8_t* request, uint32_t len, const char
 ZORV_API void FreeDVCSRequestInfo(Zorv_DVCSRequestInfo** info);
 
 /* The request for only one of its signers or certificates, by its position in `certs` of GetDVCSRequestInfo.
- * A request of service 1 or 4 stays as it is. */
+ * A part by hash keeps only the imprints under its signer's digest algorithm. A request of service 1 or 4
+ * stays as it is. */
 ZORV_API int GetSubDVCSReq(const uint8_t* request, uint32_t len, uint32_t index, uint8_t** out,
                            uint32_t* outLen);
 

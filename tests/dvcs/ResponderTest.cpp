@@ -150,7 +150,7 @@ TEST_F(Dvcs, WhatARequestByHashLeavesUncheckedIsNeverCovered) {
     SCOPED_TRACE(name);
     const Bytes answer = Answer(request);
     EXPECT_EQ(Outcome(answer), granted ? "granted" : "notice 2");
-    // Whatever its part got.
+    // A part keeps only the imprints of its signer's algorithm, and may be granted.
     EXPECT_EQ(Outcome(Merge(request, {Answer(Part(request, 0))})), granted ? "granted" : "notice 2");
     if (!granted) notices.emplace_back(answer);
     // A receipt over the whole request, as a server that took it would have made it.
