@@ -52,8 +52,10 @@ bool VerifyAttached(VerifyEDS& verifier, ByteView message) {
 bool VerifyByHash(VerifyEDS& verifier, const DVCSMessageInfo& info) {
   std::vector<const MessageImprint*> imprints;
   for (const MessageImprint& imprint : Items(info.externalData)) imprints.push_back(&imprint);
-  // Content inside the signature would come under the answer's imprint without having been checked.
+  // Content inside the signature, or an imprint the verifier passes over, would come under the answer's
+  // imprint without having been checked.
   return ReadMessage(verifier, BytesOf(info.message)) && !verifier.Message().WasAttached() &&
+         EveryImprintIsChecked(info, verifier.Message().Data()) &&
          verifier.VerifyDetachedSignatureByHashSet(imprints);
 }
 
