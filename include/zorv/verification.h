@@ -66,7 +66,7 @@ typedef struct SignAttrList {
 /* ---- Verifying ---- */
 
 /* Verifies a binary message; `content` is read only when `detached`. *count is the number of results.
- * Attached content is kept for GetDataFromEds. */
+ * Attached content is kept for GetDataFromEds. Bytes after the end of the message are ignored. */
 ZORV_API int VerifySignData(const uint8_t* signature, uint32_t signatureLength, bool detached,
                             const uint8_t* content, uint32_t contentLength, uint32_t* count);
 
@@ -75,8 +75,9 @@ ZORV_API int VerifySignData(const uint8_t* signature, uint32_t signatureLength, 
  * names the content file, as SetFileNameForATSVerify does. Content is delivered before it is verified. */
 ZORV_API int InitVerifyEds(bool extractContent, const wchar_t* outputFile, bool detached);
 
-/* Feeds a chunk of any size. A detached signature comes first, and its content begins with a new chunk. Set
- * `last` on the chunk that ends the message, and on the one that ends detached content. */
+/* Feeds a chunk of any size. A detached signature comes first, and its content begins with a new chunk: the
+ * chunk that completes the signature must end with it. Set `last` on the chunk that ends the message, and on
+ * the one that ends detached content. */
 ZORV_API int CryptMsgVerifyUpdate(const uint8_t* chunk, uint32_t length, bool last);
 
 /* The same, and hands out the content kept in memory so far; without any, the outputs are left alone. */
