@@ -105,7 +105,10 @@ ZORV_API void CancelVerifyEdsOperation(void);
 
 /* Judges the signer's certificate, anew on each call: an advanced signature by the proofs it carries, any
  * other at the present time, by OCSP or else by CRLs. Intermediate certificates must be in the "CA" store or
- * at a caIssuers address. The reasons of a negative verdict stay for GetZorvErrorInfo. */
+ * at a caIssuers address. The reasons of a negative verdict stay for GetZorvErrorInfo. A time stamp or proof
+ * among the unsigned attributes that does not decode is one that failed (codes 11000 and 14001), and a
+ * counter-signature that is no SignerInfo gets a result of its own that is not valid (14001); neither hinders
+ * the check of a signature value. */
 ZORV_API void GetVerifyEdsResult(uint32_t n, SignInfo* info);
 
 /* The same, and the time after which the signature can no longer be verified, or 0. */

@@ -126,7 +126,8 @@ TEST_F(SignByHash, FailedJoinHarmsNoFile) {
   EXPECT_TRUE(Refused(Join(SignDigest(signer, Begin(signer, false)), L"./data"), {4008, 1006}));
   EXPECT_TRUE(Refused(Join(SignDigest(signer, Begin(signer, false)), L"/dev/full"), {4008, 8000}));
   // Whoever changed the scratch file between the steps owns it now, whatever its size.
-  for (const Bytes& foreign : {ToBytes(AsBytes("not the content any more")), SampleBytes(content.size(), 2)}) {
+  for (const Bytes& foreign :
+       {ToBytes(AsBytes("not the content any more")), SampleBytes(content.size(), 2)}) {
     Begin(signer, false);
     WriteFile("data", foreign);
     EXPECT_TRUE(Refused(Join(detached, L"signature"), {4008, 8001}));

@@ -59,9 +59,9 @@ TEST_F(Verifying, AcceptsBouncyCastlesAttachedForm) {
 TEST_P(VerifyingForms, IgnoresWhatFollowsADetachedSignatureOfItsOwn) {
   Bytes padded = PeerSigned(signer, content, "-nosmimecap");
   padded.resize(padded.size() + 700);
-  EXPECT_EQ(OpenSsl({"cms -verify -binary -inform DER -CAfile", root.certFile, "-in", padded, "-content",
-                     content}),
-            content);
+  EXPECT_EQ(
+      OpenSsl({"cms -verify -binary -inform DER -CAfile", root.certFile, "-in", padded, "-content", content}),
+      content);
   EXPECT_TRUE(Verify(padded, content).AllValid());
   Append(padded, AsBytes("more"));
   EXPECT_TRUE(Verify(padded, content).AllValid());
