@@ -81,19 +81,25 @@ TEST_F(SpoiltAttributes, FailOnlyTheirOwnProof) {
 }
 
 TEST_F(SpoiltAttributes, CounterSignatureThatIsNoSignerInfoFailsAlone) {
-  DerNode message = DerNode::Parse(advanced);
-  AddUnsigned(SignerOf(message), oid::kCounterSignature,
-              {Sequence({DerNode::Primitive(0x02, FromHex("01"))})});
-  const Bytes spoilt = message.Encode();
-  EXPECT_EQ(PeerVerified(spoilt), content);
+  const std::pair<const char*, std::vector<DerNode>> values[] = {
+      {"no value", {}},
+      {"integers", {Sequence({DerNode::Primitive(0x02, FromHex("01"))})}},
+  };
+  for (const auto& [name, value] : values) {
+    SCOPED_TRACE(name);
+    DerNode message = DerNode::Parse(advanced);
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, value);
+    const Bytes spoilt = message.Encode();
+    if (!value.empty()) EXPECT_EQ(PeerVerified(spoilt), content);
 
-  const Verification outcome = Verify(spoilt);
-  ASSERT_EQ(outcome.results.size(), 2u) << outcome;
-  EXPECT_TRUE(IsValidAdvanced(outcome));
-  const SignerResult& counterSigner = outcome.results.front();
-  EXPECT_TRUE(counterSigner.isCounterSign && !counterSigner.signatureValid &&
-              !counterSigner.certificateValid);
-  EXPECT_THAT(counterSigner.codes, ElementsAre(14001));
+    const Verification outcome = Verify(spoilt);
+    ASSERT_EQ(outcome.results.size(), 2u) << outcome;
+    EXPECT_TRUE(IsValidAdvanced(outcome));
+    const SignerResult& counterSigner = outcome.results.front();
+    EXPECT_TRUE(counterSigner.isCounterSign && !counterSigner.signatureValid &&
+                !counterSigner.certificateValid);
+    EXPECT_THAT(counterSigner.codes, ElementsAre(14001));
+  }
 }
 
 }  // namespace

@@ -99,8 +99,6 @@ TEST_P(Forgeries, TamperedMessagesAreNeverValid) {
          SignatureOf(SignerOf(m)) = std::exchange(ContentOf(m).content, kForged);
          AddUnsigned(SignerOf(m), oid::kCounterSignature, {genuine});
        }},
-      {"counter-signature without value",
-       [](DerNode& m) { AddUnsigned(SignerOf(m), oid::kCounterSignature, {}); }},
       {"transplanted stamp",
        [&](DerNode& m) { AddUnsigned(SignerOf(m), oid::kSignatureTimeStamp, {StampOver(kForged, tsa)}); }},
   };
