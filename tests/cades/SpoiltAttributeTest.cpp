@@ -90,7 +90,9 @@ TEST_F(SpoiltAttributes, CounterSignatureThatIsNoSignerInfoFailsAlone) {
     DerNode message = DerNode::Parse(advanced);
     AddUnsigned(SignerOf(message), oid::kCounterSignature, value);
     const Bytes spoilt = message.Encode();
-    if (!value.empty()) EXPECT_EQ(PeerVerified(spoilt), content);
+    if (!value.empty()) {
+      EXPECT_EQ(PeerVerified(spoilt), content);
+    }
 
     const Verification outcome = Verify(spoilt);
     ASSERT_EQ(outcome.results.size(), 2u) << outcome;
