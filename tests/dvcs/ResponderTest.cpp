@@ -54,6 +54,9 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
     DerNode other = SignerOf(message);
     AddUnsigned(SignerOf(message), oid::kCounterSignature, {CounterSignature(SignerOf(message)), other});
   };
+  const auto unreadableCounterSignature = [&](DerNode& message) {
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {DerNode::Primitive(0x04, Bytes{1})});
+  };
   const auto crowd = [&](DerNode& message) {
     DataOf(message)[-1].children.resize(257, DerNode(SignerOf(message)));
   };
@@ -97,6 +100,7 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"a grafted counter-signature", edited(graft), "rejected"},
       {"a bad counter-signature", edited(badCounterSignature), "rejected"},
       {"a bad counter-signature behind a good one", edited(hiddenCounterSignature), "notice 2"},
+      {"a counter-signature that is no SignerInfo", edited(unreadableCounterSignature), "notice 2"},
       {"one revoked signer of two", Ask(2, DocumentWith(revoked)), "rejected"},
       {"a signer below a revoked authority", Ask(2, DocumentWith(belowRevokedCa)), "rejected"},
       {"an unknown signer", Ask(2, DocumentWith(stranger)), "rejected"},

@@ -59,12 +59,14 @@ bool VerifyByHash(VerifyEDS& verifier, const DVCSMessageInfo& info) {
          verifier.VerifyDetachedSignatureByHashSet(imprints);
 }
 
-/// The verifier reads only the first value of such an attribute. Call it first: it limits the nesting.
+/// The verifier reads only the first value of such an attribute, and one that is no SignerInfo not at all.
+/// Call it first: it limits the nesting.
 bool HasUncheckedCounterSignature(const SignerInfo& signer) {
   return std::ranges::any_of(FindAttributes(signer.unsignedAttrs, oid::kCounterSignature),
                              [](const Attribute* attribute) {
-                               return Items(attribute->attrValues).size() > 1 ||
-                                      HasUncheckedCounterSignature(*DecodeFirstValue<SignerInfo>(*attribute));
+                               const auto counterSigner = TryDecode<SignerInfo>(FirstValue(*attribute));
+                               return Items(attribute->attrValues).size() > 1 || !counterSigner ||
+                                      HasUncheckedCounterSignature(*counterSigner);
                              });
 }
 
