@@ -89,8 +89,8 @@ ZORV_API int CryptMsgVerifyUpdateReturnData(const uint8_t* chunk, uint32_t lengt
 ZORV_API int GetDataFromEds(uint8_t** content, uint32_t* contentLength);
 
 /* Archive time stamps cover the content, which is read again from a file to check them. Between InitVerifyEds
- * and VerifyEdsSignature, name the content file (`isDataFile`) or the file of an attached message. The name is
- * copied. VerifySignData cannot check archive stamps: a name given after it is not used. */
+ * and VerifyEdsSignature, name the content file (`isDataFile`) or the file of an attached message. The name
+ * is copied. VerifySignData cannot check archive stamps: a name given after it is not used. */
 ZORV_API void SetFileNameForATSVerify(const wchar_t* name, bool isDataFile);
 
 /* Checks every signature value; *count is the number of results. Fails for a message that is incomplete or
