@@ -28,6 +28,7 @@ std::vector<void*> InDerOrder(AsnType& elementType, std::span<void*> elements) {
   for (void* element : elements) encoded.emplace_back(EncodeValue(elementType, element), element);
   std::ranges::sort(encoded, {}, [](const auto& entry) { return AsText(entry.first); });
   std::vector<void*> sorted;
+  sorted.reserve(encoded.size());
   for (const auto& entry : encoded) sorted.push_back(entry.second);
   return sorted;
 }

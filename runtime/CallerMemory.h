@@ -20,7 +20,8 @@
 template <class T>
 T* AllocateZeroed(size_t count = 1) {
   static_assert(std::is_trivially_copyable_v<T>);
-  void* block = std::calloc(std::max<size_t>(count, 1), sizeof(T));
+  // T is often a pointer: the caller gets an array of records.
+  void* block = std::calloc(std::max<size_t>(count, 1), sizeof(T));  // NOLINT(bugprone-sizeof-expression)
   if (!block) throw std::bad_alloc();
   return static_cast<T*>(block);
 }

@@ -29,7 +29,8 @@ int SendHttpRequest(int post, const wchar_t* url, const uint8_t* body, uint32_t 
 }
 
 void SetProxyNameAndPassword(const wchar_t* user, const wchar_t* password) {
-  TraceExport(__func__, [&, name = __func__] {
+  // The check takes the capture for a use inside the lambda.
+  TraceExport(__func__, [&, name = __func__] {  // NOLINT(bugprone-lambda-function-name)
     if (TextOrEmpty(user).empty() && TextOrEmpty(password).empty()) {
       LoggerRouting::AddTraceMessage(name, L" reset proxyauth, proxyURL");
       ResetProxy();

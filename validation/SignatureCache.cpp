@@ -73,3 +73,7 @@ bool IsSignedBy(const ParsedCert& cert, const ParsedCert& signer) {
 bool IsSignedBy(const ParsedCrl& crl, const ParsedCert& signer) {
   return Verify(crl, signer);
 }
+
+bool LacksSignatureAlgorithm(const ParsedCert& cert) {
+  return NamesOneAlgorithm(cert) && !IsStillOffered(cert.SignatureOid());
+}

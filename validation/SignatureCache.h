@@ -10,3 +10,7 @@ class ParsedCrl;
 /// thread's back end lacks the algorithm.
 bool IsSignedBy(const ParsedCert& cert, const ParsedCert& signer);
 bool IsSignedBy(const ParsedCrl& crl, const ParsedCert& signer);
+
+/// Whether `cert` names one signature algorithm inside and outside its signed part, and the thread's back end
+/// lacks it: then IsSignedBy cannot tell a good signature from a broken one. Leaves the error record alone.
+bool LacksSignatureAlgorithm(const ParsedCert& cert);

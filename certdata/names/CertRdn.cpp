@@ -47,7 +47,7 @@ bool CanonicalCompare(const wchar_t* a, const wchar_t* b) {
   return a && b && CanonicString(a) == CanonicString(b);
 }
 
-std::vector<std::wstring> _split(std::wstring_view field) {
+std::vector<std::wstring> SplitAll(std::wstring_view field) {
   std::vector<std::wstring> values;
   while (!field.empty()) {
     const std::wstring_view value = field.substr(0, field.find(kRdnValueSeparator));
@@ -58,7 +58,7 @@ std::vector<std::wstring> _split(std::wstring_view field) {
 }
 
 std::set<std::wstring> Split(std::wstring_view field) {
-  const auto values = _split(field);
+  const auto values = SplitAll(field);
   std::set<std::wstring> distinct(values.begin(), values.end());
   distinct.erase(L"");
   return distinct;

@@ -21,7 +21,7 @@ std::wstring CanonicString(std::wstring_view value);
 bool CanonicalCompare(const wchar_t* a, const wchar_t* b);
 
 /// The values of a field in their order, empty ones included except at the end.
-std::vector<std::wstring> _split(std::wstring_view field);
+std::vector<std::wstring> SplitAll(std::wstring_view field);
 
 /// The distinct, non-empty values of a field.
 std::set<std::wstring> Split(std::wstring_view field);

@@ -103,7 +103,7 @@ struct WrittenField {
 
 WrittenField MakeField(std::string_view key, std::string_view oid, const wchar_t* text) {
   WrittenField field{key.empty() ? std::string(kOidKeyPrefix).append(oid) : std::string(key), {}};
-  for (const std::wstring& value : _split(TextOrEmpty(text))) field.values.push_back(ToUtf8(value));
+  for (const std::wstring& value : SplitAll(TextOrEmpty(text))) field.values.push_back(ToUtf8(value));
   return field;
 }
 

@@ -94,7 +94,8 @@ std::optional<std::vector<std::wstring>> ListContainers(HCRYPTPROV provider) {
   std::vector<std::wstring> names;
   std::string name(longest, '\0');
   Enumerate(provider, PP_ENUMCONTAINERS, name.data(), longest,
-            [&] { names.push_back(FromUtf8(name.c_str())); });
+            // Up to the terminator, not the whole buffer.
+            [&] { names.push_back(FromUtf8(name.c_str())); });  // NOLINT(readability-redundant-string-cstr)
   return names;
 }
 

@@ -24,7 +24,7 @@ class CachingObject {
     const uint64_t resetsBefore = resets_;
     lock.unlock();
 
-    const Handle loaded = load(earlier.get());
+    Handle loaded = load(earlier.get());
 
     lock.lock();
     // A list that was read while the store changed may hold a deleted root.

@@ -51,6 +51,7 @@ auto StoreList<Parsed>::FindByName(const ParsedName& name, NameMatch match) cons
   collect(match == NameMatch::Fields ? names.byFields : names.byAttributes, name.Key(match));
 
   std::vector<Ptr> matches;
+  matches.reserve(positions.size());
   for (const size_t position : positions) matches.push_back(items[position]);
   return matches;
 }

@@ -72,7 +72,9 @@ ZORV_API int VerifySignData(const uint8_t* signature, uint32_t signatureLength, 
 
 /* Starts a streamed verification. With `extractContent`, attached content goes to `outputFile`, which appears
  * once the message is complete, or is kept in memory when that is null; for a detached message `outputFile`
- * names the content file, as SetFileNameForATSVerify does. Content is delivered before it is verified. */
+ * names the content file. Either way that file is then where archive time stamps find the content, as if
+ * named with SetFileNameForATSVerify. Without `extractContent`, `outputFile` is ignored. Content is delivered
+ * before it is verified. */
 ZORV_API int InitVerifyEds(bool extractContent, const wchar_t* outputFile, bool detached);
 
 /* Feeds a chunk of any size. A detached signature comes first, and its content begins with a new chunk: the
@@ -87,8 +89,9 @@ ZORV_API int CryptMsgVerifyUpdateReturnData(const uint8_t* chunk, uint32_t lengt
 /* Hands out the content kept in memory so far. Without any, the result is 0 and there is no error code. */
 ZORV_API int GetDataFromEds(uint8_t** content, uint32_t* contentLength);
 
-/* Archive time stamps cover the content, which is read again to check them. Before VerifyEdsSignature, name
- * the content file (`isDataFile`) or the file of an attached message. The name is copied. */
+/* Archive time stamps cover the content, which is read again from a file to check them. Between InitVerifyEds
+ * and VerifyEdsSignature, name the content file (`isDataFile`) or the file of an attached message. The name
+ * is copied. VerifySignData cannot check archive stamps: a name given after it is not used. */
 ZORV_API void SetFileNameForATSVerify(const wchar_t* name, bool isDataFile);
 
 /* Checks every signature value; *count is the number of results. Fails for a message that is incomplete or

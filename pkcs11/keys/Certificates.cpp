@@ -24,7 +24,7 @@ Bytes IdOfKey(HardwareEDS& token, std::string_view container, const Bytes& keyVa
   const Handles keys = TrySearch(token, PublicKeyNamed(container)).handles;
   const auto key = std::ranges::find_if(
       keys, [&](CK_OBJECT_HANDLE object) { return AttributeOrEmpty(token, object, CKA_VALUE) == keyValue; });
-  const Bytes id = key == keys.end() ? Bytes() : AttributeOrEmpty(token, *key, CKA_ID);
+  Bytes id = key == keys.end() ? Bytes() : AttributeOrEmpty(token, *key, CKA_ID);
   Require(!id.empty(), Error::TokenKeysMissing);
   return id;
 }

@@ -15,7 +15,7 @@ constexpr auto npos = std::string_view::npos;
 /// Finds Proxy-Authorization too, and the informational lines in which libcurl repeats HTTP/2 headers.
 bool CarriesCredentials(std::string_view line) {
   constexpr std::string_view kHeader = "authorization:";
-  const auto matches = [](unsigned char c, char lower) { return c == lower || c == lower - 'a' + 'A'; };
+  const auto matches = [](char c, char lower) { return c == lower || c == lower - 'a' + 'A'; };
   return std::search(line.begin(), line.end(), kHeader.begin(), kHeader.end(), matches) != line.end();
 }
 

@@ -275,6 +275,28 @@ TEST_F(Archiving, CheckNeedsTheSameContentAgainAndLeavesNoCopy) {
   EXPECT_EQ(countFiles(), files);
 }
 
+// As the header says: one call cannot be given the content again, nor can a streamed one that only passes
+// detached content through.
+TEST_F(Archiving, OnlyAStreamedVerificationCanBeGivenTheContentAgain) {
+  const Bytes archived = Archive(advanced);
+  uint32_t count = 0;
+  ASSERT_EQ(VerifySignData(archived.data(), archived.size(), false, nullptr, 0, &count), 1);
+  SetFileNameForATSVerify(Wide(ScratchFile(archived)).c_str(), false);
+  EXPECT_THAT(ResultAt(0).codes, ElementsAre(19000, 19001));
+
+  const Bytes detached = Archive(Upgrade(Sign(signer, content, ZORV_SIGN_DETACHED)), content);
+  const std::wstring contentFile = Wide(ScratchFile(content));
+  const auto codesWith = [&](bool extractContent) {
+    MustSucceed(InitVerifyEds(extractContent, contentFile.c_str(), true));
+    MustSucceed(CryptMsgVerifyUpdate(detached.data(), detached.size(), true));
+    MustSucceed(CryptMsgVerifyUpdate(content.data(), content.size(), true));
+    MustSucceed(VerifyEdsSignature(&count));
+    return ResultAt(0).codes;
+  };
+  EXPECT_THAT(codesWith(false), ElementsAre(19000, 19001));
+  EXPECT_THAT(codesWith(true), testing::IsEmpty());
+}
+
 // Even the signature that the result replaces: the result is a new file, which takes its name at the end.
 TEST_F(Archiving, InputsAreOnlyRead) {
   for (const bool detached : {false, true}) {

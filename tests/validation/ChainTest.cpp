@@ -87,6 +87,36 @@ TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
   }
 }
 
+TEST_F(Chain, SignatureInAnAlgorithmThatWeLackIsReportedAsSuch) {
+  const TestCert ca = StoredCa(root_, {.key = KeyKind::Rsa});
+  const Bytes request = OpenSsl({"req -new -subj /CN=PSS -key", NewKeyFile(KeyKind::Rsa)});
+  const Bytes pss = OpenSsl({"x509 -req -outform DER -days 1 -sha256 -sigopt rsa_padding_mode:pss -in",
+                             request, "-CA", ca.certFile, "-CAkey", ca.keyFile});
+  const ProcessResult peer = TryOpenSsl(
+      {"verify -CAfile", root_.certFile, "-untrusted", ca.certFile, OpenSsl({"x509 -inform DER -in", pss})});
+  EXPECT_TRUE(peer.ok()) << peer;
+  DerNode gost94 = DerNode::Parse(root_.Issue().der);
+  for (DerNode* algorithm : {&gost94.At({0, 2}), &gost94[1]})
+    *algorithm = DerNode::Constructed(0x30, {DerNode::Oid("1.2.643.2.2.4")});
+
+  const struct {
+    const char* name;
+    Bytes cert;
+    Codes elements;
+  } cases[] = {
+      {"RSA-PSS", pss, {16100, 0, 0}},
+      {"MD5 with RSA", ca.Issue({.digest = "md5"}).der, {16100, 0, 0}},
+      {"GOST R 34.10-94", gost94.Encode(), {16100, 0}},
+  };
+  for (const auto& [name, cert, elements] : cases) {
+    SCOPED_TRACE(name);
+    const ChainResult result = ChainOf(cert);
+    EXPECT_FALSE(result.valid);
+    EXPECT_EQ(result.codes, elements);
+    EXPECT_EQ(result.errors, MessagesOf({16002, 1007}));
+  }
+}
+
 TEST_F(Chain, ValidityIncludesBothBoundsToTheSecond) {
   const Bytes der = root_.Issue({.notAfter = kDay}).der;
   OutRecord<CertificateExtendedInfo, FreeCertExtInfo> info;

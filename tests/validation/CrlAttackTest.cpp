@@ -103,6 +103,12 @@ const Attack kAttacks[] = {
        ClearedAt(root, kNowhere);
        return Victim(root);
      }},
+    {"SignatureWithMd5", kUndecided,
+     [](const TestCert&) {
+       const TestCert root = TrustedRoot({.key = KeyKind::Rsa});
+       InstallCrl(root.Crl({.digest = "md5"}));
+       return Victim(root);
+     }},
     {"ScopeThatDoesNotDecode", kUndecided,
      [](const TestCert& root) {
        InstallCrl(root.Crl({.extensions = "2.5.29.28=DER:0500\n"}));

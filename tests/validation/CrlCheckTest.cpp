@@ -1,3 +1,5 @@
+#include <map>
+
 #include "tests/support/LdapServer.h"
 #include "tests/validation/Revocation.h"
 
@@ -65,6 +67,54 @@ TEST_F(CrlChecking, ADeltaOverridesItsBaseAndCannotBeDoneWithout) {
   EXPECT_EQ(check.crls, (Crls{base, delta}));
   server.Stop();
   EXPECT_EQ(CrlCheck(revoked).reason, kKeyCompromise);
+}
+
+// No distribution point sets the bit `unused`, so CRLs for some reasons only complete each other once they
+// cover every other reason.
+TEST_F(CrlChecking, CrlsForSomeReasonsDecideTogether) {
+  const std::string whole = server.Url("/whole");
+  const std::string partial = server.Url("/partial");
+  const TestCert good = UserWith(CrlAt(whole));
+  const TestCert compromised = UserWith(CrlAt(whole));
+  const TestCert held = UserWith(CrlAt(whole));
+  const TestCert uncovered = UserWith(CrlAt(partial));
+  std::map<std::string, Bytes> bundles;
+  const auto install = [&](const std::string& url, const std::string& reasons,
+                           std::vector<Revocation> revoked) {
+    const Bytes crl = root.Crl({.revoked = std::move(revoked),
+                                .extensions = "authorityKeyIdentifier=keyid\n" +
+                                              Scope("fullname=URI:" + url + "\nonlysomereasons=" + reasons)});
+    InstallCrl(crl);
+    Append(bundles[url], OpenSsl({"crl -inform DER -in", crl}));
+    return crl;
+  };
+  const std::string firstHalf = "keyCompromise,CACompromise,affiliationChanged,superseded";
+  const std::string secondHalf = "cessationOfOperation,certificateHold,privilegeWithdrawn";
+  const Bytes first = install(whole, firstHalf, {{compromised.serial}});
+  const Bytes second = install(whole, secondHalf + ",AACompromise", {{held.serial, "certificateHold"}});
+  install(partial, firstHalf, {});
+  install(partial, secondHalf, {});
+
+  const struct {
+    const char* name;
+    const TestCert& cert;
+    const std::string& url;
+    int32_t reason;
+    const char* openSslSays;
+  } cases[] = {
+      {"good", good, whole, kGood, ": OK"},
+      {"revoked on the first", compromised, whole, kKeyCompromise, "certificate revoked"},
+      {"revoked on the second", held, whole, kOnHold, "certificate revoked"},
+      {"a reason missing", uncovered, partial, kUndecided, "unable to get certificate CRL"},
+  };
+  for (const auto& [name, cert, url, reason, openSslSays] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CrlCheck(cert).reason, reason);
+    const ProcessResult peer = TryOpenSsl(
+        {"verify -crl_check -extended_crl -CAfile", root.certFile, "-CRLfile", bundles[url], cert.certFile});
+    EXPECT_TRUE(peer.Says(openSslSays)) << peer;
+  }
+  EXPECT_THAT(CrlCheck(good).crls, testing::UnorderedElementsAre(first, second));
 }
 
 TEST_F(CrlChecking, AReplayedCrlNeitherDecidesNorEvictsANewerOne) {

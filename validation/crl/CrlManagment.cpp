@@ -57,7 +57,7 @@ bool CrlManagment::ConsultPoints() {
       if (!CrlProcessForPair(pair)) continue;
       verdict_.usedCrls.push_back(pair.complete.GetCertList());
       if (pair.delta) verdict_.usedCrls.push_back(pair.delta->GetCertList());
-      if (Revoked() || (reasonsMask_ & kAllReasons) == kAllReasons) return true;
+      if (Revoked() || CoversAllReasons(reasonsMask_)) return true;
     }
   }
   return false;

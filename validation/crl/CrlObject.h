@@ -11,6 +11,12 @@
 
 /// A reasons mask holds the two octets of a ReasonFlags, the first in the low byte.
 inline constexpr uint32_t kAllReasons = 0x80FF;
+inline constexpr uint32_t kUnusedReason = 0x80;
+
+/// Whether the mask has every reason. No distribution point sets `unused`, so it is not waited for.
+inline bool CoversAllReasons(uint32_t mask) {
+  return ((mask | kUnusedReason) & kAllReasons) == kAllReasons;
+}
 
 struct CrlEntryStatus {
   /// Zero unless the certificate is listed.

@@ -16,6 +16,7 @@ constexpr TrustBitCode kTrustBitCodes[] = {
     {kTrustNotTimeValid, Error::ChainNotTimeValid},
     {kTrustRevoked, Error::ChainRevoked},
     {kTrustSignatureInvalid, Error::ChainSignatureInvalid},
+    {kTrustAlgorithmUnknown, Error::NoSuitableAlgorithm},
     {kTrustRevocationUnknown, Error::ChainRevocationUnknown},
     {kTrustWrongUsage, Error::ChainWrongUsage},
     {kTrustUntrustedRoot, Error::ChainUntrustedRoot},

@@ -54,7 +54,7 @@ CertPtr DownloadIssuer(const ParsedCert& cert) {
   for (const std::wstring& url : AccessLocations(cert, oid::kCaIssuersAccess)) {
     Bytes answer;
     if (!HttpDownloader(/*post=*/false, url).perform(answer)) continue;
-    const CertPtr candidate = ParsedCert::Parse(answer);
+    CertPtr candidate = ParsedCert::Parse(answer);
     if (candidate && Common::IsIssuerCertificate(cert, *candidate)) return candidate;
   }
   return nullptr;

@@ -5,6 +5,7 @@
 #include "base/Oids.h"
 #include "runtime/time/FileTime.h"
 #include "validation/RevocationReason.h"
+#include "validation/SignatureCache.h"
 #include "validation/crl/CrlManagment.h"
 #include "validation/crl/CrlSignature.h"
 
@@ -68,8 +69,10 @@ PathChecker::Finding PathChecker::CheckTrust(size_t index) {
 }
 
 PathChecker::Finding PathChecker::CheckSignature(size_t index) {
-  if (Common::checkCertSignature(CertAt(index), CertAt(index == 0 ? 0 : index - 1))) return {};
-  return Fault{kTrustSignatureInvalid, Error::CertSignatureInvalid};
+  const ParsedCert& cert = CertAt(index);
+  if (Common::checkCertSignature(cert, CertAt(index == 0 ? 0 : index - 1))) return {};
+  const uint32_t unknown = LacksSignatureAlgorithm(cert) ? kTrustAlgorithmUnknown : 0;
+  return Fault{kTrustSignatureInvalid | unknown, Error::CertSignatureInvalid};
 }
 
 PathChecker::Finding PathChecker::CheckValidity(size_t index) {

@@ -39,6 +39,6 @@ inline std::optional<AccreditedACW> GetQualCertInfos([[maybe_unused]] ByteView d
 }
 
 /// For tests of a reader: whether it takes these bytes for a list.
-inline bool _testGetQualCertInfos(const uint8_t* data, uint32_t length) {
+inline bool TestGetQualCertInfos(const uint8_t* data, uint32_t length) {
   return GetQualCertInfos({data, length}).has_value();
 }

@@ -8,6 +8,7 @@
 
 std::vector<TspManagment> StoredArchiveStamps(const AdvancedAttribStruct& attrs) {
   std::vector<TspManagment> stamps;
+  stamps.reserve(attrs.attrArchiveTimeStamps.size());
   for (const AsnObject<ContentInfo>& token : attrs.attrArchiveTimeStamps) stamps.emplace_back(*token);
   return stamps;
 }

@@ -43,7 +43,7 @@ ProofFinding CombineCrls(const std::vector<Statement>& statements) {
     covered |= statement.reasons;
     finding.used.push_back(*statement.proof);
   }
-  return covered == kAllReasons ? finding : ProofFinding();
+  return CoversAllReasons(covered) ? finding : ProofFinding();
 }
 
 template <class List>

@@ -4,7 +4,8 @@ namespace csp {
 namespace {
 
 template <class Object, class Parse>
-std::unique_ptr<Object> ParseInto(Bytes der, Parse parse) {
+// The check misses the move into a member of a dependent type.
+std::unique_ptr<Object> ParseInto(Bytes der, Parse parse) {  // NOLINT(performance-unnecessary-value-param)
   auto object = std::make_unique<Object>();
   object->der = std::move(der);
   auto parts = parse(object->der);

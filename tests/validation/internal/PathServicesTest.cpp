@@ -45,8 +45,8 @@ TEST(PathServices, CrlSignerDoesNotProfitFromExtraCertificates) {
 
 TEST(PathServices, TrustBitsAreRecordedInAFixedOrder) {
   Common::SetCertChainError(UINT32_MAX);
-  EXPECT_EQ(TakeErrors(),
-            (Codes{16012, 16011, 16010, 16009, 16006, 16005, 16004, 16003, 16008, 16002, 16001, 16000}));
+  EXPECT_EQ(TakeErrors(), (Codes{16012, 16011, 16010, 16009, 16006, 16005, 16004, 16003, 16008, 1007, 16002,
+                                 16001, 16000}));
 }
 
 TEST(PathServices, SignerIsFoundAmongTheMessagesCertificatesOrItsCertificateValues) {

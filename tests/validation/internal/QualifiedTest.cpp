@@ -85,7 +85,7 @@ TEST(Qualified, IssuerMustBeListedCurrentAndTheRealSigner) {
 
 TEST(Qualified, TheReaderTakesNothingForAList) {
   const Bytes data = Authority("0A1B").der;
-  EXPECT_FALSE(_testGetQualCertInfos(data.data(), data.size()));
+  EXPECT_FALSE(TestGetQualCertInfos(data.data(), data.size()));
 }
 
 TEST(Qualified, AnalysisMarksAValidChainThatIsNotQualified) {

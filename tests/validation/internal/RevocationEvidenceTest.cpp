@@ -1,3 +1,4 @@
+#include "messages/cades/proofs/RevocationProof.h"
 #include "runtime/time/FileTime.h"
 #include "tests/validation/Revocation.h"
 #include "tests/validation/internal/Parsed.h"
@@ -78,6 +79,24 @@ TEST(StoredCrl, SpeaksOnlyWithinItsScope) {
     EXPECT_FALSE(consult(root, extensions)) << extensions;
   }
   EXPECT_FALSE(consult(TestCert::Root(), ""));
+}
+
+TEST(StoredCrl, ForSomeReasonsProvesTogetherWithTheOtherReasons) {
+  const TestCert root = TestCert::Root();
+  const TestCert user = root.Issue({.extensions = CrlAt("http://a/")});
+  const auto forReasons = [&](const std::string& reasons) {
+    return RevocationProof{
+        .crl = ParsedCrl::Parse(root.Crl({.extensions = Scope("onlysomereasons=" + reasons)}))};
+  };
+  const auto statusOf = [&](const RevocationProofs& proofs) {
+    return ConsultProofs(proofs, *Parsed(user), *Parsed(root), std::nullopt).status;
+  };
+  const RevocationProof first = forReasons("keyCompromise,CACompromise,affiliationChanged,superseded");
+  const RevocationProof second = forReasons("cessationOfOperation,certificateHold,privilegeWithdrawn");
+  const RevocationProof aa = forReasons("AACompromise");
+  EXPECT_EQ(statusOf({first, second, aa}), ProvenStatus::Good);
+  EXPECT_EQ(statusOf({first, second}), ProvenStatus::Undetermined);
+  EXPECT_EQ(statusOf({second, aa}), ProvenStatus::Undetermined);
 }
 
 TEST(StoredOcspAnswer, IsTiedToItsCertificateAndToAnAuthorisedResponder) {
