@@ -92,7 +92,7 @@ void ZorvLogger::Start() {
   HoldAcrossFork<logMutex>();
 
   const std::scoped_lock lock(logMutex);
-  log_ = new Log(ChooseLogPath());
+  if (std::string path = ChooseLogPath(); !path.empty()) log_ = new Log(std::move(path));
 }
 
 void ZorvLogger::Stop() {
