@@ -93,6 +93,7 @@ TEST_F(HostileNames, AFifoWithoutAWriterIsAnInputThatCannotBeOpened) {
 }
 
 TEST_F(HostileNames, AFifoWithoutAReaderIsAnOutputThatCannotBeOpened) {
+  constexpr char kFifo[] = "output-fifo";
   ASSERT_EQ(mkfifo(kFifo, 0600), 0);
   const TestCert recipient = root.Issue();
   const auto encode = [&](auto init) {
