@@ -31,7 +31,8 @@ bool StreamFile(const wchar_t* path, FileForm form, const ByteSink& sink) {
 }
 
 std::optional<Bytes> LoadFile(const wchar_t* path, FileForm form) {
-  if (form == FileForm::Raw) return ReadWholeFile(OpenNamedFile(NativePath(path), O_RDONLY, FileKinds::Regular));
+  if (form == FileForm::Raw)
+    return ReadWholeFile(OpenNamedFile(NativePath(path), O_RDONLY, FileKinds::Regular));
   InputFile file;
   if (!file.Open(path, form, FileKinds::Regular)) return std::nullopt;
   Bytes content;

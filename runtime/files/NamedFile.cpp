@@ -65,5 +65,6 @@ bool MakePrivateFolder(const std::string& path) {
 }
 
 void TraceUntrustedPath(const std::filesystem::path& path) {
-  LoggerRouting::AddTraceMessage(__func__, L" passed over, since others may have written " + FromUtf8(path.native()));
+  LoggerRouting::AddTraceMessage(__func__,
+                                 L" passed over, since others may have written " + FromUtf8(path.native()));
 }

@@ -191,13 +191,16 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
     std::function<void()> undo;
     bool folderRefused;
   } cases[] = {
-      {"a folder that others may write", [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::add); },
+      {"a folder that others may write",
+       [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::add); },
        [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove); }, true},
-      {"a folder that its group may write", [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::add); },
+      {"a folder that its group may write",
+       [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::add); },
        [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::remove); }, true},
       {"a folder above it that others may write",
        [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::add); },
-       [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::remove); }, true},
+       [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::remove); },
+       true},
       {"a link to another user's folder",
        [&] {
          fs::rename(folder, elsewhere);
@@ -210,8 +213,10 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
          fs::rename(elsewhere, folder);
        },
        true},
-      {"a file of another user", [&] { ChangeOwner(object, nobody); }, [&] { ChangeOwner(object, 0); }, false},
-      {"a file that others may write", [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::add); },
+      {"a file of another user", [&] { ChangeOwner(object, nobody); }, [&] { ChangeOwner(object, 0); },
+       false},
+      {"a file that others may write",
+       [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::add); },
        [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::remove); }, false},
   };
   for (const auto& [name, plant, undo, folderRefused] : cases) {
@@ -225,7 +230,8 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
     EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
     EXPECT_TRUE(ChainOf(leaf.der).valid);
   }
-  EXPECT_THAT(ReadText(DataDirectory() / "zorvLog.log"), testing::HasSubstr(" passed over, since others may have written " + folder.string()));
+  EXPECT_THAT(ReadText(DataDirectory() / "zorvLog.log"),
+              testing::HasSubstr(" passed over, since others may have written " + folder.string()));
 }
 
 TEST_P(Stores, RefuseBadArguments) {

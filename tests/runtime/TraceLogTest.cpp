@@ -98,7 +98,8 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
   for (const auto& [name, plant, log] : cases) {
     SCOPED_TRACE(name);
     ASSERT_EQ(plant(), 0);
-    EXPECT_THAT(RunProcess({fs::path(LINKING_HOST)}, {.patience = 60s}).output, HasSubstr("{_" + log + "_}\n"));
+    EXPECT_THAT(RunProcess({fs::path(LINKING_HOST)}, {.patience = 60s}).output,
+                HasSubstr("{_" + log + "_}\n"));
     EXPECT_TRUE(fs::remove(log));
     fs::remove(kOverride);
   }

@@ -68,13 +68,17 @@ TEST_F(HostileNames, AFifoWithoutAWriterIsAnInputThatCannotBeOpened) {
   ASSERT_EQ(mkfifo(kFifo, 0600), 0);
   bool detached = false;
   const std::pair<const char*, NamedCall> cases[] = {
-      {"IsSignDetachedByFileName", [&](const wchar_t* name) { return IsSignDetachedByFileName(name, &detached); }},
+      {"IsSignDetachedByFileName",
+       [&](const wchar_t* name) { return IsSignDetachedByFileName(name, &detached); }},
       {"GetEncodedFileType", [](const wchar_t* name) { return GetEncodedFileType(name) == -1 ? 0 : 1; }},
       {"GetDataFromSignFile", [](const wchar_t* name) { return GetDataFromSignFile(name, L"out"); }},
       {"InitAddSignByHash, detached", [&](const wchar_t* name) { return BeginByHash(name, true, L"data"); }},
-      {"InitAddSignByHash, attached", [&](const wchar_t* name) { return BeginByHash(name, false, L"scratch"); }},
-      {"InitAddSignByHash, content", [&](const wchar_t* name) { return BeginByHash(L"detached", true, name); }},
-      {"TimeStampingForArchiveOfSignature", [&](const wchar_t* name) { return Archive(name, false, L"data"); }},
+      {"InitAddSignByHash, attached",
+       [&](const wchar_t* name) { return BeginByHash(name, false, L"scratch"); }},
+      {"InitAddSignByHash, content",
+       [&](const wchar_t* name) { return BeginByHash(L"detached", true, name); }},
+      {"TimeStampingForArchiveOfSignature",
+       [&](const wchar_t* name) { return Archive(name, false, L"data"); }},
       {"TimeStampingForArchiveOfSignature, content",
        [&](const wchar_t* name) { return Archive(L"detached", true, name); }},
       {"pkcs11OpenSession", [](const wchar_t* name) { return pkcs11OpenSession(name, 0); }},
@@ -105,7 +109,9 @@ TEST_F(HostileNames, AFifoWithoutAReaderIsAnOutputThatCannotBeOpened) {
   const Bytes detachedSignature = ReadFile("detached");
   const std::pair<const char*, NamedCall> cases[] = {
       {"InitCreateEds",
-       [&](const wchar_t* name) { return InitCreateEds(signer.der.data(), signer.der.size(), name, nullptr, 0); }},
+       [&](const wchar_t* name) {
+         return InitCreateEds(signer.der.data(), signer.der.size(), name, nullptr, 0);
+       }},
       {"InitCreateEdsWithPin",
        [&](const wchar_t* name) {
          return InitCreateEdsWithPin(signer.der.data(), signer.der.size(), name, nullptr, 0, nullptr);
@@ -115,9 +121,11 @@ TEST_F(HostileNames, AFifoWithoutAReaderIsAnOutputThatCannotBeOpened) {
          return InitMsgConvertContext(name, detachedSignature.data(), detachedSignature.size());
        }},
       {"InitEncodeMessage", encode([](const wchar_t* name) { return InitEncodeMessage(name); })},
-      {"InitEncodeMessageWithPin", encode([](const wchar_t* name) { return InitEncodeMessageWithPin(name, nullptr); })},
+      {"InitEncodeMessageWithPin",
+       encode([](const wchar_t* name) { return InitEncodeMessageWithPin(name, nullptr); })},
       {"InitDecodeMessage", [](const wchar_t* name) { return InitDecodeMessage(name); }},
-      {"InitDecodeMessageWithPin", [](const wchar_t* name) { return InitDecodeMessageWithPin(name, nullptr); }},
+      {"InitDecodeMessageWithPin",
+       [](const wchar_t* name) { return InitDecodeMessageWithPin(name, nullptr); }},
       {"InitVerifyEds", [](const wchar_t* name) { return InitVerifyEds(true, name, false); }},
       {"GetDataFromSignFile", [](const wchar_t* name) { return GetDataFromSignFile(L"attached", name); }},
       {"AddSignByHashJoinComponents",
@@ -172,7 +180,8 @@ TEST_F(HostileNames, AnEndlessOrHugeFileLoadedWholeFailsAtOnce) {
           const auto start = std::chrono::steady_clock::now();
           const bool refused = BeginByHash(input.wstring().c_str(), true, L"data") == 0;
           const Codes codes = TakeErrors();
-          const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          const auto seconds =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
           const long growth = PeakKibibytes() - before;
           BeginByHash(L"missing", true, L"data");
           const Codes expected = TakeErrors();
