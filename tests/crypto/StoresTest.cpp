@@ -224,7 +224,9 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
     plant();
     EXPECT_THAT(StoredCerts(L"ROOT"), IsEmpty());
     EXPECT_FALSE(ChainOf(leaf.der).valid);
-    if (folderRefused) EXPECT_EQ(InstallCertToStore(leaf.der.data(), leaf.der.size(), 0, L"ROOT"), 0);
+    if (folderRefused) {
+      EXPECT_EQ(InstallCertToStore(leaf.der.data(), leaf.der.size(), 0, L"ROOT"), 0);
+    }
     TakeErrors();
     undo();
     EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
