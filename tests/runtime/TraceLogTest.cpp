@@ -5,6 +5,7 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/Child.h"
 #include "tests/support/Process.h"
 #include "tests/support/Results.h"
 
@@ -113,6 +114,27 @@ TEST(TraceLog, IsNotWrittenWhereAPipeTakesItsPlace) {
   EXPECT_LT(host.status, 128) << host;
   EXPECT_THAT(host.output, testing::Not(HasSubstr("{_")));
   EXPECT_TRUE(fs::is_fifo(usual));
+
+  // Nor where one is put while the library is loaded, before its first entry and after.
+  const auto logsWithoutWaiting = [] {
+    return Child(
+               [] {
+                 FreePtrMemory(nullptr);
+                 return true;
+               },
+               20)
+        .Succeeds();
+  };
+  const auto plant = [] {
+    fs::remove(LogOf());
+    return mkfifo(LogOf().c_str(), 0600);
+  };
+  ASSERT_EQ(plant(), 0);
+  EXPECT_TRUE(logsWithoutWaiting());
+  fs::remove(LogOf());
+  FreePtrMemory(nullptr);
+  ASSERT_EQ(plant(), 0);
+  EXPECT_TRUE(logsWithoutWaiting());
 }
 
 }  // namespace
