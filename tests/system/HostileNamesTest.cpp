@@ -14,6 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+int AskDvcs(int32_t service, DVCSDataInfo data) {
+  const Zorv_DVCSRequestInfo info{.service = service, .data = &data};
+  OutBuffer request;
+  return CreateDVCSRequest(&info, &request.data, &request.size);
+}
+
 /// A call on a named file; the codes tell what it recorded.
 using NamedCall = std::function<int(const wchar_t* name)>;
 
@@ -83,6 +89,15 @@ TEST_F(HostileNames, AFifoWithoutAWriterIsAnInputThatCannotBeOpened) {
        [&](const wchar_t* name) { return Archive(L"detached", true, name); }},
       {"pkcs11OpenSession", [](const wchar_t* name) { return pkcs11OpenSession(name, 0); }},
       {"pkcs11OpenSessionOnToken", [](const wchar_t* name) { return pkcs11OpenSessionOnToken(name, "1"); }},
+      {"CreateDVCSRequest",
+       [](const wchar_t* name) {
+         return AskDvcs(ZORV_DVCS_CPD, {ZORV_DVCS_FILE, name});
+       }},
+      {"CreateDVCSRequest, content",
+       [](const wchar_t* name) {
+         return AskDvcs(ZORV_DVCS_VSD,
+                        {.kind = ZORV_DVCS_DETACHED_FILES, .path = L"detached", .contentPath = name});
+       }},
       {"pkcs11EnumTokens",
        [](const wchar_t* name) {
          uint32_t count = 0;
