@@ -39,7 +39,7 @@ ZORV_API int UpgradeSignedToAdvanced13(const uint8_t* message, uint32_t messageL
 
 /* The caller owns all of it; it is read only during the call. */
 typedef struct ArchiveTsParams {
-  const wchar_t* signatureFile; /* binary */
+  const wchar_t* signatureFile; /* binary; bytes after the message are ignored */
   uint32_t signerIndex;
   /* Overwritten with the content of an attached message, and left for the caller to delete; it must not be
    * another of these files. Required, though not used, for a detached signature too. */

@@ -118,7 +118,8 @@ ZORV_API int GetDVCSRequestInfo(const uint8_t* request, uint32_t len, const char
 ZORV_API void FreeDVCSRequestInfo(Zorv_DVCSRequestInfo** info);
 
 /* The request for only one of its signers or certificates, by its position in `certs` of GetDVCSRequestInfo.
- * A request of service 1 or 4 stays as it is. */
+ * A part by hash keeps only the imprints under its signer's digest algorithm. A request of service 1 or 4
+ * stays as it is. */
 ZORV_API int GetSubDVCSReq(const uint8_t* request, uint32_t len, uint32_t index, uint8_t** out,
                            uint32_t* outLen);
 
@@ -138,10 +139,12 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  * from `tspAddress`, or the clock's when that is null or the service fails.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
- * So does a document with several counter-signatures in one attribute, and a request of service 5 with
- * several authority lists. The chain and the policies that a request gives with a certificate are ignored. A
- * signature with archive time stamps is rejected, since they can be checked only against files. Checking may
- * fetch issuer certificates from addresses that the requester's certificates name. */
+ * So does a document with several counter-signatures in one attribute, a request of service 5 with several
+ * authority lists, and a request by hash with an imprint under an algorithm that no signer digests with, or
+ * with two imprints under one: only one imprint of each signer's algorithm could be checked. The chain and
+ * the policies that a request gives with a certificate are ignored. A signature with archive time stamps is
+ * rejected, since they can be checked only against files. Checking may fetch issuer certificates from
+ * addresses that the requester's certificates name. */
 ZORV_API int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint8_t* serial,
                                 uint32_t serialLen, const wchar_t* extraText, const wchar_t* hashOid,
                                 const wchar_t* tspAddress, uint8_t** out, uint32_t* outLen);
@@ -159,7 +162,9 @@ typedef struct DVCSResponseItem {
 
 /* Joins the answers to the parts of a request of service 2, 3 or 5; it is granted when all of them are. The
  * items are taken on trust: the caller must pass its own answer to every part of this request. Too few of
- * them make a rejection. The result is 1 also for an error notice, which a merge of nothing gives. */
+ * them make a rejection. A request by hash that CreateDVCSResponse refuses for its imprints or for content
+ * inside its signature gets an error notice. The result is 1 also for an error notice, which a merge of
+ * nothing gives. */
 ZORV_API int MergeDVCSResponces(const uint8_t* request, uint32_t len, uint32_t mergeCount,
                                 DVCSResponseItem* const* mergeItems, const uint8_t* serial,
                                 uint32_t serialLen, const wchar_t* hashOid, const wchar_t* tspAddress,
@@ -250,7 +255,8 @@ ZORV_API void FreeDVCSResponseInfoStruct(DVCSResponseInfoStruct** info);
 /* 1 when the answer is for the request's service, 2 and 5 counting as one, and carries the imprint of its
  * data. The verdict, the times and the authority list are not looked at: an older answer about the same data
  * passes, and so does one made for another list or for none. For service 5, compare the certificates in the
- * answer's targets with the list yourself. An error notice fails. */
+ * answer's targets with the list yourself. An error notice fails, and so does every answer to a request by
+ * hash that CreateDVCSResponse refuses for its imprints or for content inside its signature. */
 ZORV_API int CheckDVCIntegrity(const uint8_t* request, uint32_t requestLen, const uint8_t* response,
                                uint32_t responseLen);
 

@@ -106,7 +106,9 @@ ZORV_API int InitAddSignByHash(const wchar_t* signatureFileName, bool detached, 
 
 /* Adds the first signer of `signerCms`, which must name that certificate and verify over that digest, and
  * writes the message, attached if it came so. The output appears whole or not at all; it may be the signature
- * file, but not the data file. Ends the operation whatever the result. */
+ * file, but not the data file. Attached content is read again from the scratch file: when that no longer has
+ * the digest, the call fails, writes nothing and leaves the scratch file in place. Ends the operation
+ * whatever the result. */
 ZORV_API int AddSignByHashJoinComponents(const uint8_t* signerCms, uint32_t signerCmsLen,
                                          const wchar_t* outputFileName);
 

@@ -66,7 +66,7 @@ typedef struct SignAttrList {
 /* ---- Verifying ---- */
 
 /* Verifies a binary message; `content` is read only when `detached`. *count is the number of results.
- * Attached content is kept for GetDataFromEds. */
+ * Attached content is kept for GetDataFromEds. Bytes after the end of the message are ignored. */
 ZORV_API int VerifySignData(const uint8_t* signature, uint32_t signatureLength, bool detached,
                             const uint8_t* content, uint32_t contentLength, uint32_t* count);
 
@@ -75,8 +75,9 @@ ZORV_API int VerifySignData(const uint8_t* signature, uint32_t signatureLength, 
  * names the content file, as SetFileNameForATSVerify does. Content is delivered before it is verified. */
 ZORV_API int InitVerifyEds(bool extractContent, const wchar_t* outputFile, bool detached);
 
-/* Feeds a chunk of any size. A detached signature comes first, and its content begins with a new chunk. Set
- * `last` on the chunk that ends the message, and on the one that ends detached content. */
+/* Feeds a chunk of any size. A detached signature comes first, and its content begins with a new chunk: the
+ * chunk that completes the signature must end with it. Set `last` on the chunk that ends the message, and on
+ * the one that ends detached content. */
 ZORV_API int CryptMsgVerifyUpdate(const uint8_t* chunk, uint32_t length, bool last);
 
 /* The same, and hands out the content kept in memory so far; without any, the outputs are left alone. */
@@ -104,7 +105,10 @@ ZORV_API void CancelVerifyEdsOperation(void);
 
 /* Judges the signer's certificate, anew on each call: an advanced signature by the proofs it carries, any
  * other at the present time, by OCSP or else by CRLs. Intermediate certificates must be in the "CA" store or
- * at a caIssuers address. The reasons of a negative verdict stay for GetZorvErrorInfo. */
+ * at a caIssuers address. The reasons of a negative verdict stay for GetZorvErrorInfo. A time stamp or proof
+ * among the unsigned attributes that does not decode is one that failed (codes 11000 and 14001), and a
+ * counter-signature that is no SignerInfo gets a result of its own that is not valid (14001); neither hinders
+ * the check of a signature value. */
 ZORV_API void GetVerifyEdsResult(uint32_t n, SignInfo* info);
 
 /* The same, and the time after which the signature can no longer be verified, or 0. */

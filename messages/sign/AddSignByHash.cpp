@@ -16,7 +16,7 @@ AddSignByHash::AddSignByHash(std::wstring signatureFileName, bool detached, cons
 }
 
 AddSignByHash::~AddSignByHash() {
-  if (scratchSize_) Zorv_file::remove(dataFileName_->c_str());
+  if (ownsScratchFile_) Zorv_file::remove(dataFileName_->c_str());
 }
 
 bool AddSignByHash::SeparateDataAndSing(ByteView certDer) {
@@ -50,18 +50,16 @@ void AddSignByHash::ReadAttached(const ByteSink& hash) {
   OutputFile scratch;
   Require(scratch.Open(dataFileName_->c_str()));
 
-  int64_t size = 0;
   SignedMessageReader reader([](const SignedDataFields& head) { Require(head.hasContent); },
                              [&](ByteView piece) {
                                hash(piece);
                                Require(scratch.Write(piece), Error::DataWriteFailed);
-                               size += std::ssize(piece);
                              });
   Require(StreamFile(signatureFileName_.c_str(), FileForm::Raw, [&](ByteView piece) { reader.Feed(piece); }));
   detachedMessage_ = ToBytes(reader.Finish().Encoding());
 
   Require(scratch.Commit(), Error::DataWriteFailed);
-  scratchSize_ = size;
+  ownsScratchFile_ = true;
 }
 
 void AddSignByHash::AddNewSignValue(ByteView signerCms) {
@@ -88,16 +86,16 @@ bool AddSignByHash::SignsContentHash(const SignerInfo& signer) const {
          VerifySignerInfo(*signerCertificate_, signer, contentHash_);
 }
 
-void AddSignByHash::ConvertContext(const wchar_t* outputFileName) const {
+void AddSignByHash::ConvertContext(const wchar_t* outputFileName) {
   const AutoLogger trace(__func__);
   Require(!IsSameFile(dataFileName_->c_str(), outputFileName), Error::BadArgument);
   if (detached_) return Require(Common::WriteDataToFile(outputFileName, detachedMessage_));
-  // The output may replace the only other copy of the content.
-  Require(IsScratchFileWhole(), Error::ConvertFailed);
-  AttachContentFile(detachedMessage_, dataFileName_->c_str(), outputFileName);
-}
-
-bool AddSignByHash::IsScratchFileWhole() const {
-  Zorv_file scratch;
-  return scratch.open(dataFileName_->c_str(), "rb") && scratch.getFileSize() == scratchSize_;
+  // The output may replace the only other copy of the content, and the joined signer signed contentHash_.
+  ExpectedDigest expected{hashOid_, contentHash_};
+  try {
+    AttachContentFile(detachedMessage_, dataFileName_->c_str(), outputFileName, &expected);
+  } catch (const Failure&) {
+    if (expected.differed) ownsScratchFile_ = false;
+    throw;
+  }
 }

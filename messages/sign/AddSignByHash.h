@@ -23,20 +23,20 @@ class AddSignByHash {
   /// Adds the first signer of `signerCms`. Raises unless it is that certificate's signature over that hash,
   /// and would be valid under the message's content type.
   void AddNewSignValue(ByteView signerCms);
-  /// Writes the message, attached if it came so. Raises on failure.
-  void ConvertContext(const wchar_t* outputFileName) const;
+  /// Writes the message, attached if it came so. Raises on failure; when the scratch file no longer holds the
+  /// content that was hashed, it is left to whoever changed it.
+  void ConvertContext(const wchar_t* outputFileName);
 
  private:
   void ReadDetached(const ByteSink& hash);
   void ReadAttached(const ByteSink& hash);
   bool SignsContentHash(const SignerInfo& signer) const;
-  bool IsScratchFileWhole() const;
 
   std::wstring signatureFileName_;
   bool detached_;
   std::optional<std::wstring> dataFileName_;
-  /// The size of the scratch file, once it is ours.
-  std::optional<int64_t> scratchSize_;
+  /// Whether the scratch file is ours to delete.
+  bool ownsScratchFile_ = false;
 
   CertPtr signerCertificate_;
   std::string hashOid_;

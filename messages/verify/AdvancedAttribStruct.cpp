@@ -1,6 +1,8 @@
 #include "messages/verify/AdvancedAttribStruct.h"
 
+#include <algorithm>
 #include <ranges>
+#include <utility>
 
 #include "base/Oids.h"
 #include "messages/cms/Attributes.h"
@@ -11,9 +13,37 @@ namespace {
 /// Each candidate costs a hash of the references.
 constexpr size_t kMostStampCandidates = 16;
 
-template <class T, class List>
-void ReadMember(AsnObject<T>& member, const List* attrs, std::string_view type) {
+template <class T>
+void ReadMember(AsnObject<T>& member, const SignedAttributes* attrs, std::string_view type) {
   for (const Attribute* attribute : FindAttributes(attrs, type)) member = DecodeFirstValue<T>(*attribute);
+}
+
+void NoteMalformed(AdvancedAttribStruct& attrs, std::string_view type) {
+  if (std::ranges::find(attrs.malformed, type) == attrs.malformed.end()) attrs.malformed.emplace_back(type);
+}
+
+template <class T>
+void ReadMember(AdvancedAttribStruct& attrs, AsnObject<T>& member, const SignerInfo& signer,
+                std::string_view type) {
+  for (const Attribute* attribute : FindAttributes(signer.unsignedAttrs, type)) {
+    if (AsnObject<T> value = TryDecode<T>(FirstValue(*attribute))) {
+      member = std::move(value);
+    } else {
+      NoteMalformed(attrs, type);
+    }
+  }
+}
+
+void ReadArchiveStamps(AdvancedAttribStruct& attrs, const SignerInfo& signer) {
+  for (const Attribute* archive : FindAttributes(signer.unsignedAttrs, oid::kArchiveTimeStamp)) {
+    for (const auto& value : Items(archive->attrValues)) {
+      if (AsnObject<ContentInfo> token = TryDecode<ContentInfo>(BytesOf(value))) {
+        attrs.attrArchiveTimeStamps.push_back(std::move(token));
+      } else {
+        NoteMalformed(attrs, oid::kArchiveTimeStamp);
+      }
+    }
+  }
 }
 
 template <class T>
@@ -29,7 +59,9 @@ void ChooseStampUnderEsc(AdvancedAttribStruct& attrs, const SignerInfo& signer) 
 
   const TspManagment escStamp(*attrs.attrEscTimeStamp);
   for (const Attribute* candidate : candidates | std::views::take(kMostStampCandidates)) {
-    attrs.attrSignatureTimeStamp = DecodeFirstValue<ContentInfo>(*candidate);
+    AsnObject<ContentInfo> token = TryDecode<ContentInfo>(FirstValue(*candidate));
+    if (!token) continue;
+    attrs.attrSignatureTimeStamp = std::move(token);
     if (escStamp.IsStampOver(attrs.EscImprintInput(BytesOf(signer.signature)))) return;
   }
 }
@@ -40,16 +72,13 @@ AdvancedAttribStruct AdvancedAttribStruct::Of(const SignerInfo& signer) {
   AdvancedAttribStruct attrs;
   ReadMember(attrs.attrSigningCertificate, signer.signedAttrs, oid::kSigningCertificate);
   ReadMember(attrs.attrSigningCertificateV2, signer.signedAttrs, oid::kSigningCertificateV2);
-  ReadMember(attrs.attrSignatureTimeStamp, signer.unsignedAttrs, oid::kSignatureTimeStamp);
-  ReadMember(attrs.attrCertificateRefs, signer.unsignedAttrs, oid::kCertificateRefs);
-  ReadMember(attrs.attrRevocationRefs, signer.unsignedAttrs, oid::kRevocationRefs);
-  ReadMember(attrs.attrCertificateValues, signer.unsignedAttrs, oid::kCertificateValues);
-  ReadMember(attrs.attrRevocationValues, signer.unsignedAttrs, oid::kRevocationValues);
-  ReadMember(attrs.attrEscTimeStamp, signer.unsignedAttrs, oid::kEscTimeStamp);
-  for (const Attribute* archive : FindAttributes(signer.unsignedAttrs, oid::kArchiveTimeStamp)) {
-    for (const auto& value : Items(archive->attrValues))
-      attrs.attrArchiveTimeStamps.push_back(DecodeOrFail<ContentInfo>(BytesOf(value)));
-  }
+  ReadMember(attrs, attrs.attrSignatureTimeStamp, signer, oid::kSignatureTimeStamp);
+  ReadMember(attrs, attrs.attrCertificateRefs, signer, oid::kCertificateRefs);
+  ReadMember(attrs, attrs.attrRevocationRefs, signer, oid::kRevocationRefs);
+  ReadMember(attrs, attrs.attrCertificateValues, signer, oid::kCertificateValues);
+  ReadMember(attrs, attrs.attrRevocationValues, signer, oid::kRevocationValues);
+  ReadMember(attrs, attrs.attrEscTimeStamp, signer, oid::kEscTimeStamp);
+  ReadArchiveStamps(attrs, signer);
   ChooseStampUnderEsc(attrs, signer);
   return attrs;
 }

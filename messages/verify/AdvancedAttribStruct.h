@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "asn1/AsnObject.h"
@@ -23,9 +24,13 @@ struct AdvancedAttribStruct {
   AsnObject<SigningCertificateV2> attrSigningCertificateV2;
   AsnObject<SigningCertificate> attrSigningCertificate;
   std::vector<AsnObject<ContentInfo>> attrArchiveTimeStamps;
+  /// The types of the unsigned attributes above whose values did not decode, once each. They leave their
+  /// members as if absent, and stand for proofs that failed.
+  std::vector<std::string> malformed;
 
-  /// Raises when a value does not decode. Of a repeated attribute the last counts, except that of several
-  /// signature time stamps it is the one that the ES-C stamp covers.
+  /// Raises when a signed attribute does not decode; anyone could have spoilt an unsigned one, which goes to
+  /// `malformed`. Of a repeated attribute the last readable one counts, except that of several signature time
+  /// stamps it is the one that the ES-C stamp covers.
   static AdvancedAttribStruct Of(const SignerInfo& signer);
 
   /// Whether all that CAdES-X Long Type 1 needs is present.

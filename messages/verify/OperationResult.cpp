@@ -1,8 +1,10 @@
 // The certificate verdict. OperationResultInfo.cpp has the descriptions.
 #include "messages/verify/OperationResult.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "base/Oids.h"
 #include "messages/cades/VerifyAdvanced.h"
 #include "messages/cms/SignerCheck.h"
 #include "messages/timestamp/TspManagment.h"
@@ -15,6 +17,7 @@ OperationResult::OperationResult(SignerData signer, bool signatureValid, bool ce
 void OperationResult::VerifyCertificate() {
   const AutoLogger trace(__func__);
   verdict_ = Verdict();
+  if (!CheckAttributesRead()) return;
   if (!signer_.certificate) return RecordError(Error::PublicKeyCertUndefined);
   if (!certSignatureOk_) return RecordError(Error::CertSignatureNotVerified);
 
@@ -25,8 +28,19 @@ void OperationResult::VerifyCertificate() {
 }
 
 bool OperationResult::VerifyTspAdvansed(FILETIME moment, std::optional<FILETIME> stampedAt) const {
+  if (!CheckAttributesRead()) return false;
   if (!signer_.certificate) RecordError(Error::BadSignerCertData);
   return signer_.certificate && VerifyAdvanced(signer_).AdvancedCheckProofsForTsp(moment, stampedAt);
+}
+
+bool OperationResult::CheckAttributesRead() const {
+  const std::vector<std::string>& malformed = signer_.attrs.malformed;
+  if (malformed.empty()) return true;
+  RecordError(Error::DecodeFailed);
+  // Unless it is a counter-signature that could not be read at all.
+  if (std::ranges::find(malformed, oid::kCounterSignature) == malformed.end())
+    RecordError(Error::AdvancedAttributesDecodeFailed);
+  return false;
 }
 
 bool OperationResult::CheckCertValidity() {

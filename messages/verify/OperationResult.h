@@ -68,6 +68,8 @@ class OperationResult {
     CertQualifiedStatus qualifiedStatus = {0, ZORV_ACCREDITATION_UNKNOWN};
   };
 
+  /// An unsigned attribute that did not decode is a proof that failed.
+  bool CheckAttributesRead() const;
   bool CheckCertValidity();
   bool CheckSignatureTimeStamp();
   bool CheckChainNow(Evidence& evidence);

@@ -40,8 +40,8 @@ struct SignerData {
   SourceFiles files;
   std::optional<XadesInputs> xades;
 
-  /// Fills the members from `certificate` to `comment`. Raises for an empty signature value, and when an
-  /// attribute does not decode.
+  /// Fills the members from `certificate` to `comment`. Raises for an empty signature value, and when a
+  /// signed attribute does not decode; unsigned ones that do not are noted in `attrs`.
   void GenerateResult(const SignerInfo& signer, CertPtr signerCert);
 
  private:

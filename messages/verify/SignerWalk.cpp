@@ -86,9 +86,23 @@ struct SignerWalk {
     CounterSignedValue value(at.signer);
     for (const Attribute* attribute : FindAttributes(at.signer.unsignedAttrs, oid::kCounterSignature)) {
       Require(at.depth < kMaxCounterSignatureDepth);
-      const auto counterSigner = DecodeFirstValue<SignerInfo>(*attribute);
-      CreateVerifyResult({*counterSigner, at.index, &value, at.depth + 1});
+      if (const auto counterSigner = TryDecode<SignerInfo>(FirstValue(*attribute))) {
+        CreateVerifyResult({*counterSigner, at.index, &value, at.depth + 1});
+      } else {
+        results.emplace_back(Unreadable(at), false, false);
+      }
     }
+  }
+
+  /// Anyone may add an unsigned attribute: one that is no SignerInfo is a counter-signature that failed.
+  SignerData Unreadable(const Position& parent) const {
+    SignerData signer;
+    signer.message = message;
+    signer.index = parent.index;
+    signer.isCounterSign = true;
+    signer.files = files;
+    signer.attrs.malformed.emplace_back(oid::kCounterSignature);
+    return signer;
   }
 };
 

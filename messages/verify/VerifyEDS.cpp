@@ -54,6 +54,8 @@ bool VerifyEDS::VerifyUpdate(ByteView chunk, bool last) {
     Require(stage_ == Stage::Reading);
     if (!message_) {
       ReadMessage(chunk, last);
+    } else if (signatureOpen_) {
+      signatureOpen_ = !last;
     } else if (detached_) {
       runningDigests_.Update(chunk);
       contentSize_ += chunk.size();
@@ -65,6 +67,7 @@ void VerifyEDS::ReadMessage(ByteView chunk, bool last) {
   reader_.Feed(chunk);
   if (reader_.IsComplete()) {
     EndMessage();
+    signatureOpen_ = detached_ && signatureAlone_ && !last;
   } else if (last) {
     stage_ = Stage::CutShort;
     outputFile_.Discard();
@@ -96,7 +99,8 @@ void VerifyEDS::PartDataProcessing(ByteView content) {
 }
 
 void VerifyEDS::EndMessage() {
-  Require(!detached_ || reader_.TrailingSize() == 0, Error::DecodeFailed);
+  // In a chunk of its own content, bytes after a signature could pass for the start of that content.
+  Require(!detached_ || signatureAlone_ || reader_.TrailingSize() == 0, Error::DecodeFailed);
   message_ = std::make_shared<const SignedMessage>(reader_.Finish());
   // A message without content must not empty a file of that name.
   if (!message_->WasAttached()) outputFile_.Discard();
@@ -181,6 +185,7 @@ std::optional<bool> VerifyEDS::VerifyDetachedSign(ByteView message, ByteView con
   GuardStep(__func__, Error::None, [&] {
     Require(!message.empty() && !content.empty() && !cert.empty(), Error::BadArgument);
     VerifyEDS verifier(false, nullptr, true);
+    verifier.TakeSignatureAlone();
     Require(verifier.VerifyUpdate(WithOnlyCertificate(message, cert), true) &&
                 verifier.VerifyUpdate(content, true),
             Error::VerifyInitFailed);

@@ -30,6 +30,10 @@ class VerifyEDS {
   void SetSpecificHashOid(std::string_view oid) { specificHashOid_ = oid; }
   /// Names the content file or the signature file, for archive time stamps. Reaches results made later.
   void SetFileName(const wchar_t* name, bool isDataFile);
+  /// For a detached signature that comes in a buffer or a file of its own: its chunks end with the one marked
+  /// `last`, and what follows the SignedData in them is ignored, as after an attached message. Otherwise the
+  /// chunk that completes the signature must end with it.
+  void TakeSignatureAlone() { signatureAlone_ = true; }
 
   // ---- Feeding ----
 
@@ -91,11 +95,14 @@ class VerifyEDS {
   const bool extractContent_;
   const std::optional<std::wstring> outputFileName_;
   const bool detached_;
+  bool signatureAlone_ = false;
   std::optional<std::string> specificHashOid_;
   SourceFiles files_;
 
   Stage stage_ = Stage::Reading;
   SignedMessageReader reader_;
+  /// Chunks of a signature that comes alone are still to come, though its SignedData is complete.
+  bool signatureOpen_ = false;
   OutputFile outputFile_;
   Bytes extractedContent_;
   ContentDigests runningDigests_;

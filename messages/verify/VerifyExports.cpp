@@ -40,6 +40,7 @@ int VerifySignData(const uint8_t* signature, uint32_t signatureLength, bool deta
   return GuardExport(__func__, EndingTheVerification(Error::VerifyFailed), [&] {
     Require(signature && signatureLength > 0 && (content || !detached) && count, Error::BadArgument);
     VerifyEDS& verifier = StartVerification(true, nullptr, detached);
+    verifier.TakeSignatureAlone();
     Require(verifier.VerifyUpdate({signature, signatureLength}, true), Error::VerifyInitFailed);
     if (detached) Require(verifier.VerifyUpdate({content, contentLength}, true), Error::VerifyInitFailed);
     *count = CountResults(verifier);

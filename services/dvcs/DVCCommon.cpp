@@ -1,6 +1,10 @@
 #include "services/dvcs/DVCCommon.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+
+#include "messages/cms/SignedMessage.h"
 
 namespace {
 
@@ -35,6 +39,28 @@ bool DataFitsService(const DVCSRequest& request) {
     default:
       return false;
   }
+}
+
+bool EveryImprintIsChecked(const DVCSMessageInfo& info, const SignedData& signature) {
+  // The algorithms of the signers that no imprint has named yet.
+  std::set<std::string> unnamed;
+  for (const SignerInfo& signer : Items(signature.signerInfos)) {
+    // A malformed identifier has no text, and names no algorithm.
+    if (std::string hashOid = OidText(signer.digestAlgorithm.algorithm); !hashOid.empty())
+      unnamed.insert(std::move(hashOid));
+  }
+  return std::ranges::all_of(Items(info.externalData), [&](const MessageImprint& imprint) {
+    return unnamed.erase(OidText(imprint.hashAlgorithm.algorithm)) == 1;
+  });
+}
+
+bool CoversOnlyWhatIsChecked(const DVCSData& data) {
+  if (data.present != DVCSData_PR_messageInfo) return true;
+  const DVCSMessageInfo& info = data.choice.messageInfo;
+  return GuardStep(__func__, Error::None, [&] {
+    const SignedMessage signature = ReadSignedMessage(BytesOf(info.message));
+    return !signature.WasAttached() && EveryImprintIsChecked(info, signature.Data());
+  });
 }
 
 AsnObject<DVCSRequest> DecodeFittingRequest(ByteView der) {

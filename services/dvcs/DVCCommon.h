@@ -27,6 +27,16 @@ bool DataFitsService(const DVCSRequest& request);
 /// DecodeDVCSRequest, which also raises, without a code, unless the data fits the service.
 AsnObject<DVCSRequest> DecodeFittingRequest(ByteView der);
 
+/// Whether each imprint of a request by hash is one that a signer of `signature` is checked against: it has
+/// an algorithm that a signer digests the content with, and no other imprint has that algorithm. The verifier
+/// takes the first imprint of each signer's algorithm and looks at no other, yet an answer covers them all.
+bool EveryImprintIsChecked(const DVCSMessageInfo& info, const SignedData& signature);
+
+/// Whether a server checks all that an answer about `data` covers: true unless the data is by hash, whose
+/// signature must then come without content and whose imprints must pass EveryImprintIsChecked. A signature
+/// that cannot be read is not checked.
+bool CoversOnlyWhatIsChecked(const DVCSData& data);
+
 /// The octets of the signed message in the DVCSData of a vsd request.
 auto& SignedMessageOf(auto& data) {
   return data.present == DVCSData_PR_messageInfo ? data.choice.messageInfo.message : data.choice.message;

@@ -139,6 +139,15 @@ class Archiving : public OwnTsaFixture {
   const Bytes advanced = Upgrade(Sign(signer, content));
 };
 
+TEST_F(Archiving, ReadsADetachedSignatureFileThatIsPadded) {
+  Bytes padded = Upgrade(PeerSigned(root.Issue(), content, "-cades"));
+  padded.resize(padded.size() + 10240);
+  EXPECT_EQ(PeerVerified(padded, {"-content", content}), content);
+  const Bytes archived = Archive(padded, content);
+  EXPECT_TRUE(IsValidAdvanced(VerifyFromFiles(archived, content)));
+  EXPECT_EQ(PeerVerified(archived, {"-content", content}), content);
+}
+
 TEST_F(Archiving, OutlastsEveryEarlierAuthority) {
   const Signer second(root, {.cert = {.extensions = kTsaProfile, .notAfter = 3 * kYear}});
   const Signer third(root, {.cert = {.extensions = kTsaProfile, .notAfter = 9 * kYear}});

@@ -21,6 +21,10 @@ Bytes Answer(ByteView request, const wchar_t* extraText, const wchar_t* tspAddre
               kGostHash, tspAddress);
 }
 
+Bytes Part(ByteView request, uint32_t index) {
+  return Made(GetSubDVCSReq, request.data(), SizeOf(request), index);
+}
+
 Bytes Merge(ByteView request, const std::vector<Bytes>& answers) {
   std::vector<DVCSResponseItem> items;
   for (const Bytes& answer : answers) items.push_back({SizeOf(answer), answer.data()});

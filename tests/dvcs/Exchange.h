@@ -40,6 +40,7 @@ Bytes Ask(int32_t service, DVCSDataInfo data, Zorv_DVCSRequestInfo options = {})
 Bytes Ask(int32_t service, const Bytes& data, Zorv_DVCSRequestInfo options = {});
 RequestInfo ReadRequest(ByteView request);
 Bytes Answer(ByteView request, const wchar_t* extraText = nullptr, const wchar_t* tspAddress = nullptr);
+Bytes Part(ByteView request, uint32_t index);
 Bytes Merge(ByteView request, const std::vector<Bytes>& answers);
 AnswerInfo Parse(ByteView answer);
 /// The codes of CheckDVCIntegrity; none when it passes.

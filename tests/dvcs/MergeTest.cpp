@@ -5,19 +5,18 @@ using testing::ElementsAre;
 
 namespace {
 
-Bytes Part(ByteView request, uint32_t index) {
-  return Made(GetSubDVCSReq, request.data(), SizeOf(request), index);
-}
-
 Bytes Renumbered(ByteView answer, const Bytes& serial) {
   return Made(ChangeDVCSerial, answer.data(), SizeOf(answer), serial.data(), SizeOf(serial));
 }
 
 TEST_F(Dvcs, ARequestIsSplitAnsweredAndMerged) {
-  const TestCert other = root.Issue();
+  const TestCert other = root.Issue(), rsa = root.Issue({.key = KeyKind::Rsa});
   const Bytes document = DocumentWith(other), vpkc = Ask(3, signer.der);
+  // With an imprint for each signer.
+  const Bytes twoAlgorithms = Ask(2, DocumentWith(rsa), {.byHash = true});
+  ASSERT_EQ(DerNode::Parse(twoAlgorithms).At({1, 1}).children.size(), 2u);
   const Bytes requests[] = {
-      Ask(2, document), Ask(2, document, {.byHash = true}),
+      Ask(2, document), Ask(2, document, {.byHash = true}), twoAlgorithms,
       WithTargets(vpkc, {DerNode::Parse(vpkc).At({1, 0}), DerNode::Parse(Ask(3, other.der)).At({1, 0})})};
   const auto merged = [](const Bytes& request) {
     return Merge(request, {Answer(Part(request, 0)), Answer(Part(request, 1))});
@@ -41,7 +40,7 @@ TEST_F(Dvcs, ARequestIsSplitAnsweredAndMerged) {
     EXPECT_THAT(FailureOf(GetSubDVCSReq, request.data(), SizeOf(request), 2), ElementsAre(15012, 15013));
   }
 
-  Revoke(other);
+  InstallCrl(root.Crl({.revoked = {{other.serial}, {rsa.serial}}, .number = 2, .thisUpdate = -5min}));
   for (const Bytes& request : requests) EXPECT_EQ(Outcome(merged(request)), "rejected");
 
   const Bytes cpd = Ask(1, content);

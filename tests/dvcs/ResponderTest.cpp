@@ -1,4 +1,6 @@
 // What the server grants, and what its answers say.
+#include <algorithm>
+
 #include "base/Ticks.h"
 #include "tests/dvcs/Exchange.h"
 
@@ -52,6 +54,9 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
     DerNode other = SignerOf(message);
     AddUnsigned(SignerOf(message), oid::kCounterSignature, {CounterSignature(SignerOf(message)), other});
   };
+  const auto unreadableCounterSignature = [&](DerNode& message) {
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {DerNode::Primitive(0x04, Bytes{1})});
+  };
   const auto crowd = [&](DerNode& message) {
     DataOf(message)[-1].children.resize(257, DerNode(SignerOf(message)));
   };
@@ -95,6 +100,7 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"a grafted counter-signature", edited(graft), "rejected"},
       {"a bad counter-signature", edited(badCounterSignature), "rejected"},
       {"a bad counter-signature behind a good one", edited(hiddenCounterSignature), "notice 2"},
+      {"a counter-signature that is no SignerInfo", edited(unreadableCounterSignature), "notice 2"},
       {"one revoked signer of two", Ask(2, DocumentWith(revoked)), "rejected"},
       {"a signer below a revoked authority", Ask(2, DocumentWith(belowRevokedCa)), "rejected"},
       {"an unknown signer", Ask(2, DocumentWith(stranger)), "rejected"},
@@ -110,6 +116,55 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"a certificate where a document belongs", WithService(vpkc, 2), "notice 2"},
   };
   for (const auto& [name, request, outcome] : cases) EXPECT_EQ(Outcome(Answer(request)), outcome) << name;
+}
+
+TEST_F(Dvcs, WhatARequestByHashLeavesUncheckedIsNeverCovered) {
+  const Bytes genuine = Ask(2, Document(), {.byHash = true});
+  DerNode imprint = DerNode::Parse(genuine).At({1, 1, 0});
+  // Sorted as DER sorts a set, which both hashes of the request's data see.
+  const auto adding = [&](DerNode other) {
+    DerNode request = DerNode::Parse(genuine);
+    std::vector<DerNode>& imprints = request.At({1, 1}).children;
+    imprints.push_back(std::move(other));
+    std::ranges::sort(imprints, {}, &DerNode::Encode);
+    return request.Encode();
+  };
+  // Of other data.
+  Bytes elsewhere = content;
+  elsewhere.push_back(0);
+  DerNode unused = Sequence(
+      {Sequence({DerNode::Oid(oid::kSha1)}), DerNode::Primitive(kOctetsTag, PeerHash(elsewhere, "-sha1"))});
+  // After the genuine imprint, where the verifier no longer looks.
+  DerNode second = imprint;
+  for (; second[1].content <= imprint[1].content; ++elsewhere.back()) second[1].content = PeerHash(elsewhere);
+  DerNode decoy = DerNode::Parse(genuine), altered = Attached();
+  ContentOf(altered).content[0] ^= 1;
+  decoy.At({1, 0}).content = altered.Encode();
+
+  const struct {
+    const char* name;
+    Bytes request;
+    bool granted;
+  } cases[] = {{"the genuine request", genuine, true},
+               {"an imprint under an algorithm no signer uses", adding(unused), false},
+               {"a second imprint under the signer's algorithm", adding(second), false},
+               {"other content inside the signature", decoy.Encode(), false}};
+  Command notices{"answers"};
+  for (const auto& [name, request, granted] : cases) {
+    SCOPED_TRACE(name);
+    const Bytes answer = Answer(request);
+    EXPECT_EQ(Outcome(answer), granted ? "granted" : "notice 2");
+    // A part keeps only the imprints of its signer's algorithm, and may be granted.
+    EXPECT_EQ(Outcome(Merge(request, {Answer(Part(request, 0))})), granted ? "granted" : "notice 2");
+    if (!granted) notices.emplace_back(answer);
+    // A receipt over the whole request, as a server that took it would have made it.
+    DerNode receipt = DerNode::Parse(Answer(genuine));
+    receipt.At({1, 1}).content = PeerHash(Sequence(DerNode::Parse(request)[1].children).Encode());
+    const Codes mismatch = granted ? Codes{} : Codes{15016, 15017};
+    EXPECT_EQ(Mismatch(request, receipt.Encode()), mismatch);
+  }
+  const ProcessResult reading = BouncyCastle("Dvcs", notices);
+  EXPECT_EQ(reading.output, "notice 2 20\nnotice 2 20\nnotice 2 20\n") << reading;
 }
 
 TEST_F(Dvcs, DataThatDoesNotFitItsServiceIsNeverRead) {

@@ -125,10 +125,15 @@ TEST_F(SignByHash, FailedJoinHarmsNoFile) {
   WriteFile("signature", attached);
   EXPECT_TRUE(Refused(Join(SignDigest(signer, Begin(signer, false)), L"./data"), {4008, 1006}));
   EXPECT_TRUE(Refused(Join(SignDigest(signer, Begin(signer, false)), L"/dev/full"), {4008, 8000}));
-  Begin(signer, false);
-  WriteText("data", "not the content any more");
-  EXPECT_TRUE(Refused(Join(detached, L"signature"), {4008, 8001}));
-  EXPECT_EQ(ReadFile("signature"), attached);
+  // Whoever changed the scratch file between the steps owns it now, whatever its size.
+  for (const Bytes& foreign :
+       {ToBytes(AsBytes("not the content any more")), SampleBytes(content.size(), 2)}) {
+    Begin(signer, false);
+    WriteFile("data", foreign);
+    EXPECT_TRUE(Refused(Join(detached, L"signature"), {4008, 8001}));
+    EXPECT_EQ(ReadFile("signature"), attached);
+    EXPECT_EQ(ReadFile("data"), foreign);
+  }
 
   WriteFile("signature", detached);
   WriteFile("data", content);

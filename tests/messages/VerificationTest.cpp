@@ -55,6 +55,21 @@ TEST_F(Verifying, AcceptsBouncyCastlesAttachedForm) {
   ExpectValidHoweverCut(ReadFile(empty), {}, true);
 }
 
+// Files from other signers may be padded with zeros.
+TEST_P(VerifyingForms, IgnoresWhatFollowsADetachedSignatureOfItsOwn) {
+  Bytes padded = PeerSigned(signer, content, "-nosmimecap");
+  padded.resize(padded.size() + 700);
+  EXPECT_EQ(
+      OpenSsl({"cms -verify -binary -inform DER -CAfile", root.certFile, "-in", padded, "-content", content}),
+      content);
+  EXPECT_TRUE(Verify(padded, content).AllValid());
+  Append(padded, AsBytes("more"));
+  EXPECT_TRUE(Verify(padded, content).AllValid());
+  EXPECT_FALSE(Verify(padded, ByteView(content).first(299)).AnySignerValid());
+  // A stream cannot tell where content that follows in the same chunk would begin.
+  EXPECT_EQ(VerifyStreamed(padded.size(), padded, content).codes, (Codes{10001, 14001}));
+}
+
 TEST_F(Verifying, DescribesTheSigner) {
   const int64_t before = time(nullptr);
   DerNode message = Attached();

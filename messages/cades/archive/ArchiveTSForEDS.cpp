@@ -73,6 +73,7 @@ FILETIME ArchiveTSForEDS::ArchivalTimeStampingSignature() {
 
 void ArchiveTSForEDS::VerifyEDSAndSeparateData() {
   Require(verifier_.InitOutPutParam());
+  verifier_.TakeSignatureAlone();
   FeedFile(verifier_, params_.signatureFile);
   if (params_.detached) FeedFile(verifier_, params_.dataFile);
   Require(verifier_.VerifySignature());

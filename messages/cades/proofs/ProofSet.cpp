@@ -83,5 +83,7 @@ void AddUnsignAttrsToSign(const AdvancedAttribStruct& attrs, SignerInfo& signer)
 }
 
 AdvancedAttribStruct AttributesAsRead(const SignerInfo& signer) {
-  return AdvancedAttribStruct::Of(*DecodeOrFail<SignerInfo>(EncodeOrFail(signer)));
+  AdvancedAttribStruct attrs = AdvancedAttribStruct::Of(*DecodeOrFail<SignerInfo>(EncodeOrFail(signer)));
+  Require(attrs.malformed.empty(), Error::DecodeFailed);
+  return attrs;
 }

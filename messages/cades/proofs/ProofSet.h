@@ -36,5 +36,5 @@ bool HasCert(const CertList& certs, const ParsedCert& cert);
 void AddUnsignAttrsToSign(const AdvancedAttribStruct& attrs, SignerInfo& signer);
 
 /// What a verifier will find once the signer has been written. DER sorts attributes and their values, which
-/// decides among repeated ones. Raises.
+/// decides among repeated ones. Raises, also when an attribute does not decode.
 AdvancedAttribStruct AttributesAsRead(const SignerInfo& signer);

@@ -152,6 +152,11 @@ bool Folder::IsTrusted() const {
   return IsTrustworthyFolder(root_, path_);
 }
 
+bool Folder::Holds(const std::string& name, FileKind kind) const {
+  std::error_code error;
+  return fs::exists(FilePath(name, kind), error) || error;
+}
+
 std::optional<SecretBytes> Folder::Read(const std::string& name, FileKind kind) const {
   if (!IsTrusted()) return std::nullopt;
   return ReadContent(FilePath(name, kind), kind);
@@ -185,11 +190,6 @@ bool FolderWriter::Write(const std::string& name, FileKind kind, ByteView conten
          WriteFileAtomically(folder_.FilePath(name, kind),
                              JoinFields({AsBytes(kind), content, DigestOf(CALG_SHA_256, content)}),
                              FileMode(folder_.location_));
-}
-
-bool FolderWriter::Create(const std::string& name, FileKind kind, ByteView content) const {
-  std::error_code error;
-  return !fs::exists(folder_.FilePath(name, kind), error) && !error && Write(name, kind, content);
 }
 
 bool FolderWriter::Remove(const std::string& name, FileKind kind) const {

@@ -31,9 +31,7 @@ bool PosesAsRequestByHash(const DVCSRequest& request) {
          TryDecode<DVCSMessageInfo>(BytesOf(request.data.choice.message));
 }
 
-}  // namespace
-
-bool IsAnswerTo(const DVCSRequest& request, const DVCSCertInfo& answer) {
+bool CoversData(const DVCSRequest& request, const DVCSCertInfo& answer) {
   // Anyone can have the possession of a forged document certified, under the imprint of its validation.
   if (ReportedService(request.requestInformation.service) != ReportedService(answer.dvReqInfo.service))
     return false;
@@ -45,10 +43,18 @@ bool IsAnswerTo(const DVCSRequest& request, const DVCSCertInfo& answer) {
   return SameBytes(ImprintValue(request.data, hash), BytesOf(imprint.hashedMessage));
 }
 
+}  // namespace
+
+bool IsAnswerTo(const DVCSRequest& request, const DVCSCertInfo& answer) {
+  // No server grants such a request, whose data the answer would vouch for without having checked it.
+  return CoversOnlyWhatIsChecked(request.data) && CoversData(request, answer);
+}
+
 bool IsAnswerAbout(const DVCSDataInfo* data, ByteView signedResponse) {
   const AsnObject<DVCSResponse> response = ResponseInside(signedResponse);
   Require(response->present == DVCSResponse_PR_dvCertInfo, kAnswerIsErrorNotice);
   const DVCSCertInfo& answer = response->choice.dvCertInfo;
   const AsnObject<DVCSRequest> request = RebuildRequest(data, answer.dvReqInfo);
-  return GuardStep(__func__, Error::None, [&] { return IsAnswerTo(*request, answer); });
+  // Every imprint of a request made from the data is one of that data, whichever of them were checked.
+  return GuardStep(__func__, Error::None, [&] { return CoversData(*request, answer); });
 }

@@ -3,8 +3,8 @@
 
 #include "services/dvcs/DVCCommon.h"
 
-/// Whether `answer` is for the service and the data of `request`, whose data fits its service. Raises when
-/// the answer's hash cannot be computed.
+/// Whether `answer` is for the service and the data of `request`, whose data fits its service, and whether a
+/// server could have granted that request. Raises when the answer's hash cannot be computed.
 bool IsAnswerTo(const DVCSRequest& request, const DVCSCertInfo& answer);
 
 /// Whether the answer inside a signed message is the one that a request about `data` would get. Raises when

@@ -56,12 +56,22 @@ RecordPtr<DVCSCertItem> DescribeTarget(const DVCSTargetEtcChain& chain) {
   return MakeCertItem(cert.tbsCertificate.subjectPublicKeyInfo.algorithm, EncodeOrFail(cert));
 }
 
-void KeepOneSigner(OCTET_STRING_t& encoding, uint32_t index) {
+/// The imprints of other algorithms are checked against no signer of the part, which would not be answered.
+void KeepImprintsOf(const SignerInfo& signer, DVCSMessageInfo& info) {
+  const std::string kept = OidText(signer.digestAlgorithm.algorithm);
+  for (size_t n = Items(info.externalData).size(); n-- > 0;) {
+    if (OidText(Items(info.externalData)[n].hashAlgorithm.algorithm) != kept) TakeItem(info.externalData, n);
+  }
+}
+
+void KeepOneSigner(DVCSData& data, uint32_t index) {
+  OCTET_STRING_t& encoding = SignedMessageOf(data);
   const AsnObject<SignedContent> message = DecodeSignedMessage(BytesOf(encoding));
-  SignedData& data = message->signedData.value;
+  SignedData& signature = message->signedData.value;
   auto signers = AsnObject<SignerInfos>::Create();
-  AppendItem(*signers, Clone(SignerAt(data, index)));
-  MoveInto(data.signerInfos, std::move(signers));
+  const SignerInfo& signer = AppendItem(*signers, Clone(SignerAt(signature, index)));
+  if (data.present == DVCSData_PR_messageInfo) KeepImprintsOf(signer, data.choice.messageInfo);
+  MoveInto(signature.signerInfos, std::move(signers));
   SetBytes(encoding, EncodeOrFail(*message));
 }
 
@@ -114,7 +124,7 @@ RecordPtr<Zorv_DVCSRequestInfo> DescribeRequest(const DVCSRequest& request, cons
 
 void ReduceRequest(DVCSRequest& request, uint32_t index) {
   const long service = request.requestInformation.service;
-  if (IsVsd(service)) KeepOneSigner(SignedMessageOf(request.data), index);
+  if (IsVsd(service)) KeepOneSigner(request.data, index);
   if (service == ZORV_DVCS_VPKC) KeepOneTarget(request.data, index);
 }
 

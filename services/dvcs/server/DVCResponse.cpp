@@ -60,6 +60,8 @@ Bytes DVCResponse::MergeDVCSResponces(const std::vector<ByteView>& answers) {
   return Respond([&](DVCSCertInfo& answer) {
     const long service = request_->requestInformation.service;
     RefuseUnless(IsVsd(service) || service == ZORV_DVCS_VPKC, kBadRequest);
+    // The merge covers all the data of the request, whatever its parts covered.
+    RefuseUnless(CoversOnlyWhatIsChecked(request_->data), kBadRequest);
     MergeFindings(answers, OrRefuse(kBadRequest, [this] { return CountParts(*request_); })).MoveTo(answer);
     ComputeImprint(answer,
                    [](std::string_view oid, ByteView data) { return Common::CalculateHash(oid, data); });

@@ -52,17 +52,21 @@ bool VerifyAttached(VerifyEDS& verifier, ByteView message) {
 bool VerifyByHash(VerifyEDS& verifier, const DVCSMessageInfo& info) {
   std::vector<const MessageImprint*> imprints;
   for (const MessageImprint& imprint : Items(info.externalData)) imprints.push_back(&imprint);
-  // Content inside the signature would come under the answer's imprint without having been checked.
+  // Content inside the signature, or an imprint the verifier passes over, would come under the answer's
+  // imprint without having been checked.
   return ReadMessage(verifier, BytesOf(info.message)) && !verifier.Message().WasAttached() &&
+         EveryImprintIsChecked(info, verifier.Message().Data()) &&
          verifier.VerifyDetachedSignatureByHashSet(imprints);
 }
 
-/// The verifier reads only the first value of such an attribute. Call it first: it limits the nesting.
+/// The verifier reads only the first value of such an attribute, and one that is no SignerInfo not at all.
+/// Call it first: it limits the nesting.
 bool HasUncheckedCounterSignature(const SignerInfo& signer) {
   return std::ranges::any_of(FindAttributes(signer.unsignedAttrs, oid::kCounterSignature),
                              [](const Attribute* attribute) {
-                               return Items(attribute->attrValues).size() > 1 ||
-                                      HasUncheckedCounterSignature(*DecodeFirstValue<SignerInfo>(*attribute));
+                               const auto counterSigner = TryDecode<SignerInfo>(FirstValue(*attribute));
+                               return Items(attribute->attrValues).size() > 1 || !counterSigner ||
+                                      HasUncheckedCounterSignature(*counterSigner);
                              });
 }
 

@@ -1,0 +1,107 @@
+// Unsigned attributes are not signed, so anyone can spoil them. That may fail the proof they hold, but never
+// the signature beside them, nor the rest of the message.
+#include "tests/cades/CadesFixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Spoiling {
+  const char* name;
+  std::function<void(DerNode& signer)> spoil;
+  /// Of the signer's certificate verdict, newest first; empty for a proof that is not hurt.
+  Codes codes;
+};
+
+class SpoiltAttributes : public CadesFixture {
+ protected:
+  /// A signature that OpenSSL made, then upgraded: first with a signature time stamp, then to X Long.
+  const Bytes peerSigned = PeerSigned(root.Issue(), content, "-cades -nodetach");
+  const Bytes stamped = Upgrade(peerSigned, AddSignatureTimeStamp);
+  const Bytes advanced = Upgrade(peerSigned);
+  const Bytes ours = Upgrade(Sign(signer, content));
+};
+
+bool HasUnsigned(DerNode& signer, const char* type) {
+  return signer[-1].tag == kUnsignedAttrs &&
+         std::ranges::any_of(signer[-1].children,
+                             [&](DerNode& attribute) { return attribute[0] == DerNode::Oid(type); });
+}
+
+TEST_F(SpoiltAttributes, FailOnlyTheirOwnProof) {
+  const Codes kUnreadable = {11000, 14001};
+  // The value of the signer's first attribute of the type, or of a new one.
+  const auto replace = [](const char* type, std::function<DerNode(const DerNode& value)> change) {
+    return [type, change](DerNode& signer) {
+      if (!HasUnsigned(signer, type)) return AddUnsigned(signer, type, {change({})});
+      DerNode& value = ValueOf(signer, type);
+      value = change(value);
+    };
+  };
+  const auto wrapped = [](const DerNode& token) { return DerNode::Primitive(kOctetsTag, token.Encode()); };
+  const auto garbage = [](const DerNode&) { return DerNode::Primitive(kOctetsTag, SampleBytes(40)); };
+  const auto integers = [](const DerNode&) { return Sequence({DerNode::Primitive(0x02, FromHex("05"))}); };
+  const Spoiling spoilings[] = {
+      {"stamp in an OCTET STRING", replace(oid::kSignatureTimeStamp, wrapped), kUnreadable},
+      {"stamp that is garbage", replace(oid::kSignatureTimeStamp, garbage), kUnreadable},
+      {"certificate values of integers", replace(oid::kCertificateValues, integers), kUnreadable},
+      {"revocation values that are garbage", replace(oid::kRevocationValues, garbage), kUnreadable},
+      {"ES-C stamp that is garbage", replace(oid::kEscTimeStamp, garbage), kUnreadable},
+      {"archive stamp that is garbage",
+       [&](DerNode& signer) { AddUnsigned(signer, oid::kArchiveTimeStamp, {garbage({})}); }, kUnreadable},
+      {"unknown attribute of garbage",
+       [&](DerNode& signer) { AddUnsigned(signer, "1.2.3.4", {garbage({})}); },
+       {}},
+  };
+
+  for (const Bytes& genuine : {stamped, advanced, ours}) {
+    const bool isAdvanced = genuine != stamped;
+    const Verification intact = Verify(genuine);
+    ASSERT_TRUE(intact.AnySignerValid() && intact.Signer().timeFromTimeStamp) << intact;
+    for (const auto& [name, spoil, codes] : spoilings) {
+      SCOPED_TRACE(std::string(name) + (isAdvanced ? ", X Long" : ", time-stamped") +
+                   (genuine == ours ? ", ours" : ""));
+      DerNode message = DerNode::Parse(genuine);
+      spoil(SignerOf(message));
+      const Bytes spoilt = message.Encode();
+      EXPECT_EQ(PeerVerified(spoilt), content);
+
+      const Verification outcome = Verify(spoilt);
+      ASSERT_TRUE(outcome.completed) << outcome;
+      const SignerResult& result = outcome.Signer();
+      EXPECT_TRUE(result.signatureValid);
+      EXPECT_EQ(result.codes, codes);
+      if (codes.empty()) {
+        EXPECT_TRUE(result.valid() && result.timeFromTimeStamp && result.isAdvanced == isAdvanced);
+      } else {
+        EXPECT_FALSE(result.certificateValid || result.timeFromTimeStamp);
+      }
+    }
+  }
+}
+
+TEST_F(SpoiltAttributes, CounterSignatureThatIsNoSignerInfoFailsAlone) {
+  const std::pair<const char*, std::vector<DerNode>> values[] = {
+      {"no value", {}},
+      {"integers", {Sequence({DerNode::Primitive(0x02, FromHex("01"))})}},
+  };
+  for (const auto& [name, value] : values) {
+    SCOPED_TRACE(name);
+    DerNode message = DerNode::Parse(advanced);
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, value);
+    const Bytes spoilt = message.Encode();
+    if (!value.empty()) {
+      EXPECT_EQ(PeerVerified(spoilt), content);
+    }
+
+    const Verification outcome = Verify(spoilt);
+    ASSERT_EQ(outcome.results.size(), 2u) << outcome;
+    EXPECT_TRUE(IsValidAdvanced(outcome));
+    const SignerResult& counterSigner = outcome.results.front();
+    EXPECT_TRUE(counterSigner.isCounterSign && !counterSigner.signatureValid &&
+                !counterSigner.certificateValid);
+    EXPECT_THAT(counterSigner.codes, ElementsAre(14001));
+  }
+}
+
+}  // namespace
