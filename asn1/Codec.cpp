@@ -2,19 +2,15 @@
 
 #include <AsnTypes.h>
 
-#include <climits>
 #include <stdexcept>
 
 #include "asn1/ber/Tlv.h"
 
 namespace {
 
-// The runtime counts a string's bytes in an int.
-constexpr size_t kLargestValue = INT_MAX - 1;
-
 // Not through ber_decode(), whose stack check misfires under AddressSanitizer. The modules bound the depth.
 void* RunDecoder(AsnType& type, ByteView ber, bool mayBeCut) {
-  if (ber.empty() || ber.size() > kLargestValue) return nullptr;
+  if (ber.empty() || ber.size() > kLargestDecodedValue) return nullptr;
   void* value = nullptr;
   const asn_dec_rval_t result = type.ber_decoder(nullptr, &type, &value, ber.data(), ber.size(), 0);
   if (result.code == RC_OK || (result.code == RC_WMORE && mayBeCut)) return value;

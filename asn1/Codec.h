@@ -2,7 +2,12 @@
 // promise.
 #pragma once
 
+#include <climits>
+
 #include "base/Bytes.h"
+
+/// The largest value that is decoded in memory: the runtime counts a string's bytes in an int.
+inline constexpr size_t kLargestDecodedValue = INT_MAX - 1;
 
 /// Describes one generated type; its instances are the `asn_DEF_<Type>`.
 using AsnType = struct asn_TYPE_descriptor_s;

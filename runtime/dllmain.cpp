@@ -3,7 +3,9 @@
 
 #include <array>
 
+#include "base/FileTrust.h"
 #include "runtime/Console.h"
+#include "runtime/files/NamedFile.h"
 #include "runtime/http/Curl.h"
 #include "runtime/log/ZorvLogger.h"
 #include "zorv/slots.h"
@@ -58,6 +60,7 @@ void initialize() {
 struct LoadUnloadHandler {
   LoadUnloadHandler() {
     zorvLogger.Start();
+    untrustedPathObserver = TraceUntrustedPath;
     PrintLine("load zorvlib");
     initialize();
     PrintLine("curl_global_init");

@@ -4,7 +4,9 @@
 
 #include "base/AtomicFile.h"
 #include "base/FileLock.h"
+#include "base/FileTrust.h"
 #include "crypto/CStore.h"
+#include "runtime/files/NamedFile.h"
 #include "runtime/files/Paths.h"
 #include "runtime/files/Zorv_file.h"
 #include "runtime/text/CodePages.h"
@@ -14,16 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kTop[] = "pkcs11";
 constexpr const char* kStandardStores[] = {"MY", "ROOT", "CA", "ADDRESSBOOK"};
 
-std::optional<fs::path> TopFolder() {
+std::optional<fs::path> RootFolder() {
   const auto root = CStore::pkcs11GetCertificatePath();
   if (!root) return std::nullopt;
-  return fs::path(ToUtf8(*root)) / "pkcs11";
+  return fs::path(ToUtf8(*root));
 }
 
 bool MakeFolder(const fs::path& path) {
-  return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+  return MakePrivateFolder(path);
 }
 
 bool IsFolderName(std::string_view name) {
@@ -36,20 +39,22 @@ bool IsObjectFile(const fs::directory_entry& entry) {
          !entry.path().filename().native().starts_with(AtomicFile::kTemporaryPrefix);
 }
 
+/// Also passed over when this process may not write it.
 std::optional<Bytes> ReadObject(const std::wstring& path) {
-  Zorv_file file;
-  return file.open(path.c_str(), "r+b") ? file.readAll() : std::nullopt;
+  return LoadOwnFile(ToUtf8(path), O_RDWR);
 }
 
 }  // namespace
 
 bool ObjectFolder::CreateLayout() {
-  const auto top = TopFolder();
-  if (!top || !MakeFolder(*top)) return false;
+  const auto root = RootFolder();
+  if (!root) return false;
+  const fs::path top = *root / kTop;
+  if (!MakeFolder(top)) return false;
   for (const char* kind : {kCerts, kCrls}) {
-    if (!MakeFolder(*top / kind)) return false;
+    if (!MakeFolder(top / kind)) return false;
     for (const char* store : kStandardStores) {
-      if (!MakeFolder(*top / kind / store)) return false;
+      if (!MakeFolder(top / kind / store)) return false;
     }
   }
   return true;
@@ -60,9 +65,13 @@ std::optional<ObjectFolder> ObjectFolder::Open(const char* kind, const std::wstr
   // would lead another name, such as "ROOT", to that store's folder past its process cache.
   const std::optional<std::string> name = EncodeUtf8(store, WC_ERR_INVALID_CHARS);
   if (!name || !IsFolderName(*name)) return std::nullopt;
-  const auto top = TopFolder();
-  if (!top) return std::nullopt;
-  return ObjectFolder(*top / kind / *name);
+  const auto root = RootFolder();
+  if (!root) return std::nullopt;
+  return ObjectFolder(*root, *root / kTop / kind / *name);
+}
+
+bool ObjectFolder::IsTrusted() const {
+  return IsTrustworthyFolder(root_, path_);
 }
 
 /// The paths of the object files; nothing when the folder could not be listed to its end.
@@ -78,6 +87,7 @@ std::optional<std::vector<std::wstring>> ObjectFolder::getNamesFromStore() const
 }
 
 std::optional<std::vector<Bytes>> ObjectFolder::ReadAll() const {
+  if (!IsTrusted()) return std::vector<Bytes>();
   const FileLock lock(OpenDirectory(path_), LOCK_SH);
   const auto paths = getNamesFromStore();
   if (!paths) return std::nullopt;
@@ -91,7 +101,7 @@ std::optional<std::vector<Bytes>> ObjectFolder::ReadAll() const {
 bool ObjectFolder::Install(ByteView der, const Match& replaced) const {
   const FileLock lock(OpenDirectory(path_), LOCK_EX);
   const auto old = Matching(replaced);
-  return old && WriteFileAtomically(path_ / ToUtf8(getUID()), der) && Remove(*old);
+  return old && WriteFileAtomically(path_ / ToUtf8(getUID()), der, AtomicFile::kPrivate) && Remove(*old);
 }
 
 bool ObjectFolder::Delete(const Match& match) const {
@@ -101,6 +111,7 @@ bool ObjectFolder::Delete(const Match& match) const {
 }
 
 std::optional<std::vector<std::wstring>> ObjectFolder::Matching(const Match& match) const {
+  if (!IsTrusted()) return std::nullopt;
   auto paths = getNamesFromStore();
   if (!paths) return std::nullopt;
   std::erase_if(*paths, [&](const std::wstring& path) {

@@ -11,6 +11,10 @@
 /// The folder of one store and kind in the directory store. Where the file system has locks, each operation
 /// locks it against other threads and processes, so a reader never finds an object missing in the middle of
 /// its replacement.
+///
+/// Folders are made closed to others, and objects private. A folder that someone but this user or root may
+/// have written, here or on the way from the root, is passed over: the store reads as empty and refuses
+/// changes. So is such a file.
 class ObjectFolder {
  public:
   /// Picks files by their content.
@@ -36,11 +40,15 @@ class ObjectFolder {
   bool Delete(const Match& match) const;
 
  private:
-  explicit ObjectFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  ObjectFolder(std::filesystem::path root, std::filesystem::path path)
+      : root_(std::move(root)), path_(std::move(path)) {}
+
+  bool IsTrusted() const;
 
   std::optional<std::vector<std::wstring>> getNamesFromStore() const;
   std::optional<std::vector<std::wstring>> Matching(const Match& match) const;
   bool Remove(const std::vector<std::wstring>& files) const;
 
+  std::filesystem::path root_;
   std::filesystem::path path_;
 };

@@ -97,7 +97,8 @@ ZORV_API int CounterSigned(uint32_t index, bool fullAdvanced, const wchar_t* ser
 /* ---- Co-signing with a key that is elsewhere ---- */
 
 /* Reads a binary signature file and gives the digest that the owner of `certDer` is to sign, as with
- * SignHash; release it with FreePtrMemory. When `detached`, `dataFileName` is the content and is only read.
+ * SignHash; release it with FreePtrMemory. When `detached`, the signature is read whole, so it must be a
+ * regular file under 2 GiB, and `dataFileName` is the content and is only read.
  * Otherwise it is a scratch file, which is overwritten with the content and deleted when the operation ends.
  * Replaces an operation that the thread has open. */
 ZORV_API int InitAddSignByHash(const wchar_t* signatureFileName, bool detached, const wchar_t* dataFileName,

@@ -19,7 +19,10 @@ enum { ZORV_STORE_CURRENT_USER = 0, ZORV_STORE_LOCAL_MACHINE = 1 };
 /* Chooses the stores of the whole process: 0, the default, for the provider's system stores; any other value
  * for the directory store, one DER file per object below the "path" of pkcs11config.ini. The directory store
  * has "MY", "ROOT", "CA" and "ADDRESSBOOK", from its first installation on, and any folder made there by
- * hand. */
+ * hand.
+ * In both, a store's folder, a folder above it, an object's file or pkcs11config.ini that is owned by someone
+ * other than the effective user or root, or that its group or others may write, is passed over with a line
+ * in the trace log: such a store reads as empty and takes no change. Folders are made 0700, files 0600. */
 ZORV_API void SetLocalStoreFlag(int32_t useDirectoryStore);
 
 /* While set, no CRL is installed into any store: neither the caller's nor those downloaded during a check. */

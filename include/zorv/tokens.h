@@ -2,7 +2,11 @@
  *
  * From a successful open until pkcs11CloseSession, the calling thread hashes, signs, verifies, makes keys,
  * encrypts and decrypts on the token. pkcs11config.ini in the data directory says which mechanism serves
- * which algorithm. Threads may use different tokens and different modules at once.
+ * which algorithm; one that others may have written is not read (see SetLocalStoreFlag). Threads may use
+ * different tokens and different modules at once.
+ *
+ * A module named by a path with a "/" must be a regular file: a FIFO or a device fails as a missing module
+ * does.
  *
  * A login belongs to the token, so all threads that have it open share it. A call that is given a PIN logs
  * in with it, and fails when the token is logged in already. Every signature ends with a logout, whoever

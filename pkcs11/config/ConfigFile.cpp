@@ -58,7 +58,7 @@ std::string CStore::getPkcs11CongigFilePath() {
 bool CStore::pkcs11CreateConfigFile() {
   return GuardConfigStep(__func__, [] {
     const std::string text = CIniFile::Text(DefaultRecords());
-    AtomicFile file(ConfigPath());
+    AtomicFile file(ConfigPath(), AtomicFile::kPrivate);
     return file.Write(AsBytes(text)) && (file.CommitIfAbsent() || errno == EEXIST);
   });
 }

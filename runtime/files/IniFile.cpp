@@ -1,12 +1,12 @@
 #include "runtime/files/IniFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
 
+#include "runtime/files/NamedFile.h"
 #include "runtime/files/OutputFile.h"
 #include "runtime/text/Text.h"
 
@@ -135,11 +135,15 @@ Records SortedBy(Records records, std::string Record::*field, bool descending) {
 }  // namespace
 
 bool CIniFile::Load(const std::string& file, Records& records) {
-  std::ifstream input(file);
-  if (!input) return false;
+  const auto content = LoadOwnFile(file);
+  if (!content) return false;
   Parser parser;
-  for (std::string line; std::getline(input, line);) parser.AddLine(Trim(line, kBlanks));
-  if (input.bad()) return false;
+  std::string_view rest = AsText(*content);
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    parser.AddLine(Trim(rest.substr(0, end), kBlanks));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
   records = parser.Finish();
   return true;
 }

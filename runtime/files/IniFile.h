@@ -30,7 +30,8 @@ class CIniFile {
 
   CIniFile() = delete;
 
-  /// Leaves `records` untouched on failure.
+  /// Leaves `records` untouched on failure. A file is settings: one that someone but this user or root may
+  /// have written is not loaded, and neither is a FIFO or a device.
   static bool Load(const std::string& file, Records& records);
   /// Replaces the file in one step: a reader sees the old content or the new, and a failure leaves the old.
   static bool Save(const std::string& file, const Records& records);

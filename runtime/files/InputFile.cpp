@@ -1,11 +1,12 @@
 #include "runtime/files/InputFile.h"
 
 #include "base/ByteSinks.h"
+#include "runtime/files/Paths.h"
 #include "runtime/text/Zorv_base64.h"
 
-bool InputFile::Open(const wchar_t* path, FileForm form) {
+bool InputFile::Open(const wchar_t* path, FileForm form, FileKinds kinds) {
   base64_ = false;
-  if (!file_.open(path, "rb")) return false;
+  if (!file_.open(path, "rb", kinds)) return false;
   if (form == FileForm::Raw) return true;
   base64_ = Zorv_base64::IsFileBase64(file_);
   // The test has used up the head of a file that cannot be rewound.
@@ -30,7 +31,15 @@ bool StreamFile(const wchar_t* path, FileForm form, const ByteSink& sink) {
 }
 
 std::optional<Bytes> LoadFile(const wchar_t* path, FileForm form) {
+  if (form == FileForm::Raw)
+    return ReadWholeFile(OpenNamedFile(NativePath(path), O_RDONLY, FileKinds::Regular));
+  InputFile file;
+  if (!file.Open(path, form, FileKinds::Regular)) return std::nullopt;
   Bytes content;
-  if (!StreamFile(path, form, AppendingTo(content))) return std::nullopt;
-  return content;
+  while (const auto piece = file.Read()) {
+    if (piece->empty()) return content;
+    if (piece->size() > kLargestLoadedFile - content.size()) return std::nullopt;
+    Append(content, *piece);
+  }
+  return std::nullopt;
 }

@@ -17,7 +17,8 @@ class InputFile {
  public:
   static constexpr size_t kPieceSize = 96 * 1024;
 
-  [[nodiscard]] bool Open(const wchar_t* path, FileForm form);
+  /// Never waits for the peer of a FIFO, which is refused like a socket.
+  [[nodiscard]] bool Open(const wchar_t* path, FileForm form, FileKinds kinds = FileKinds::NoPipe);
 
   /// The next piece of at most `size` bytes (three, if that is more): empty at the end, nothing on an error.
   std::optional<Bytes> Read(size_t size = kPieceSize);
@@ -35,5 +36,6 @@ class InputFile {
 /// Hands a whole file to `sink`; false when it cannot be opened or read to its end.
 [[nodiscard]] bool StreamFile(const wchar_t* path, FileForm form, const ByteSink& sink);
 
-/// A whole file in memory; nothing when it cannot be opened or read to its end.
+/// A whole regular file in memory, read in pieces: nothing when it cannot be opened or read to its end, and
+/// when it holds more than kLargestLoadedFile bytes. So a device, which may never end, is refused.
 std::optional<Bytes> LoadFile(const wchar_t* path, FileForm form);

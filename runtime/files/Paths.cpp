@@ -8,13 +8,8 @@
 #include <filesystem>
 
 #include "runtime/Console.h"
+#include "runtime/files/NamedFile.h"
 #include "runtime/text/Text.h"
-
-namespace {
-
-constexpr mode_t kDataDirectoryMode = 0777;
-
-}  // namespace
 
 std::wstring getPath() {
   const std::string program = getexepath();
@@ -22,7 +17,7 @@ std::wstring getPath() {
 
   const std::string home(TextOrEmpty(std::getenv("HOME")));
   const std::string directory = home + "/." + program.substr(program.rfind('/') + 1);
-  mkdir(directory.c_str(), kDataDirectoryMode);  // A failure shows at the directory's first use.
+  MakePrivateFolder(directory);  // A failure shows at the directory's first use.
   return FromUtf8(directory);
 }
 
@@ -46,8 +41,12 @@ std::wstring getUID() {
 
 void* LOAD_LIBRARY(const wchar_t* path) {
   const std::string name = NativePath(path);
-  // For an empty name the loader would answer with the main program.
-  return name.empty() ? nullptr : dlopen(name.c_str(), RTLD_LAZY);
+  // For an empty name the loader would answer with the main program. A name without a slash is searched
+  // for in the system's folders; any other the loader would open even when it is a FIFO, and wait.
+  if (name.empty() ||
+      (name.find('/') != std::string::npos && !OpenNamedFile(name, O_RDONLY, FileKinds::Regular)))
+    return nullptr;
+  return dlopen(name.c_str(), RTLD_LAZY);
 }
 
 std::string NativePath(const wchar_t* path) {

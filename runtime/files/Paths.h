@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-/// The data directory, $HOME/.<program name>, made when it is missing. Prints the "pwd = " line each time.
+/// The data directory, $HOME/.<program name>, made closed to others when it is missing. Prints the "pwd = "
+/// line each time.
 std::wstring getPath();
 
 /// The running program's path; empty when the system does not tell it.
@@ -16,7 +17,8 @@ std::string getdir(std::string_view path);
 /// "zorv-" and the text of a new UUID.
 std::wstring getUID();
 
-/// A handle for dlsym and dlclose, bound lazily. Null when loading fails, and for a null or empty path.
+/// A handle for dlsym and dlclose, bound lazily. Null when loading fails, for a null or empty path, and for a
+/// path that names no regular file.
 void* LOAD_LIBRARY(const wchar_t* path);
 
 /// A caller's path as the operating system takes it: UTF-8, and empty for null.

@@ -20,10 +20,17 @@ std::optional<size_t> ExpectedRest(std::FILE* stream) {
 
 }  // namespace
 
-bool Zorv_file::open(const wchar_t* path, const char* mode) {
+bool Zorv_file::open(const wchar_t* path, const char* mode, FileKinds kinds) {
   const std::string name = NativePath(path);
-  const std::string closeOnExec = std::string(mode) + "e";
-  stream_.reset(name.empty() ? nullptr : std::fopen(name.c_str(), closeOnExec.c_str()));
+  const std::string_view how(mode);
+  if (name.empty() || how.empty()) return false;
+  const bool both = how.find('+') != std::string_view::npos;
+  const int access = both ? O_RDWR : how[0] == 'r' ? O_RDONLY : O_WRONLY;
+  const int creation = how[0] == 'w' ? O_CREAT | O_TRUNC : how[0] == 'a' ? O_CREAT | O_APPEND : 0;
+  FileDescriptor file = OpenNamedFile(name, access | creation, kinds);
+  if (!file) return false;
+  stream_.reset(fdopen(file.get(), mode));
+  if (stream_) file.release();
   return isOpen();
 }
 

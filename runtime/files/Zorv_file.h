@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/Bytes.h"
+#include "runtime/files/NamedFile.h"
 
 /// A C stream opened by a wide name. Records no error code. Every read gives nothing on an error, and no
 /// bytes at the end of the file. All members but open, isOpen and remove need an open file.
@@ -12,8 +13,9 @@
 /// Documents and messages are streamed with InputFile and OutputFile.
 class Zorv_file {
  public:
-  /// `mode` is that of fopen. False for a null or empty path.
-  bool open(const wchar_t* path, const char* mode);
+  /// `mode` is that of fopen ("r", "w", "a", with "+" and "b"). False for a null or empty path, and for
+  /// what `kinds` does not admit; the open never waits for the peer of a FIFO.
+  bool open(const wchar_t* path, const char* mode, FileKinds kinds = FileKinds::NoPipe);
   bool isOpen() const { return stream_ != nullptr; }
   /// For a written file: some file systems report a failed write only now.
   [[nodiscard]] bool close() { return std::fclose(stream_.release()) == 0; }

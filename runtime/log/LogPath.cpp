@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include "base/FileDescriptor.h"
+#include "base/FileTrust.h"
 #include "certdata/Common.h"
+#include "runtime/files/NamedFile.h"
 #include "runtime/files/Paths.h"
 #include "runtime/text/Text.h"
 
@@ -17,11 +19,12 @@ constexpr wchar_t kLogName[] = L"zorvLog.log";
 constexpr char kOverrideFile[] = "C:\\zorvLogSetting.txt";
 constexpr size_t kLongestOverride = 259;
 
+constexpr mode_t kLogMode = 0600;
+
 /// Whoever can write the override file chooses a file for this process to append to.
 bool IsTrusted(const FileDescriptor& file) {
   struct stat status {};
-  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-         (status.st_uid == geteuid() || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && IsOwnAndUnshared(status);
 }
 
 /// Empty when there is no override.
@@ -40,8 +43,17 @@ std::string ReadOverride() {
 
 }  // namespace
 
+bool MayLogTo(const std::string& path) {
+  if (OpenNamedFile(path, O_WRONLY | O_CREAT | O_APPEND, FileKinds::Regular, kLogMode)) return true;
+  // A FIFO without a reader, a socket, a device or a folder. Any other failure may pass.
+  return errno != ENXIO && errno != EINVAL && errno != EISDIR;
+}
+
 std::string ChooseLogPath() {
-  const std::wstring usual = getPath() + Common::fileNameDelimiterW() + kLogName;
-  const std::wstring chosen = FromCp1252(ReadOverride());
-  return ToUtf8(chosen.empty() ? usual : chosen);
+  const std::string usual = ToUtf8(getPath() + Common::fileNameDelimiterW() + kLogName);
+  const std::string chosen = ToUtf8(FromCp1252(ReadOverride()));
+  for (const std::string& path : {chosen, usual}) {
+    if (!path.empty() && MayLogTo(path)) return path;
+  }
+  return {};
 }

@@ -3,5 +3,10 @@
 #include <string>
 
 /// The trace log's path in UTF-8: the first line of the override file in the working directory, when that
-/// file can be trusted, and otherwise zorvLog.log in the data directory.
+/// file can be trusted, and otherwise zorvLog.log in the data directory. Empty when both name something that
+/// can take no log.
 std::string ChooseLogPath();
+
+/// Makes the log, closed to others, when it is missing. False when the path names a FIFO, a socket, a
+/// device or a folder: opening a FIFO would wait for a reader.
+bool MayLogTo(const std::string& path);

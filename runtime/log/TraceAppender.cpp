@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "runtime/log/LogPath.h"
+
 namespace {
 
 constexpr long kMaxFileSize = 50L << 20;
@@ -26,6 +28,10 @@ TraceAppender::~TraceAppender() {
 void TraceAppender::OpenFile() {
   open(std::ios::out | std::ios::app);
   MeasureFile();
+}
+
+void TraceAppender::open(std::ios_base::openmode mode) {
+  if (MayLogTo(filename)) RollingFileAppender::open(mode);
 }
 
 void TraceAppender::CloseFile() {

@@ -21,6 +21,8 @@ class TraceAppender : public log4cplus::RollingFileAppender {
 
  protected:
   void append(const log4cplus::spi::InternalLoggingEvent& event) override;
+  /// Leaves the file closed when something that can take no log has been put in its place.
+  void open(std::ios_base::openmode mode) override;
 
  private:
   void MeasureFile();

@@ -49,6 +49,7 @@ class ZorvLogger::Log {
 
   void Write(zorvLogType kind, std::string_view prefix, std::wstring_view text) {
     if (!open_) Init();
+    if (!appender_) return;
     const auto level = static_cast<size_t>(kind);
     if (level >= std::size(kLevels)) return;
     message_.assign(prefix).append(ToUtf8(text));
@@ -56,7 +57,7 @@ class ZorvLogger::Log {
   }
 
   void Close() {
-    if (std::exchange(open_, false)) appender_->CloseFile();
+    if (std::exchange(open_, false) && appender_) appender_->CloseFile();
   }
 
  private:
@@ -64,7 +65,8 @@ class ZorvLogger::Log {
     PrintLine(announcement_);
     if (appender_) {
       appender_->OpenFile();
-    } else {
+      // The base class opens the file itself, and would wait for the reader of a FIFO.
+    } else if (MayLogTo(path_)) {
       appender_ = new TraceAppender(path_);
       logger_.addAppender(log4cplus::SharedAppenderPtr(appender_.get()));
     }
@@ -92,7 +94,7 @@ void ZorvLogger::Start() {
   HoldAcrossFork<logMutex>();
 
   const std::scoped_lock lock(logMutex);
-  log_ = new Log(ChooseLogPath());
+  if (std::string path = ChooseLogPath(); !path.empty()) log_ = new Log(std::move(path));
 }
 
 void ZorvLogger::Stop() {

@@ -1,9 +1,11 @@
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "tests/cades/CadesFixture.h"
+#include "tests/support/Child.h"
 #include "tests/support/token/SoftToken.h"
 
 namespace {
@@ -265,6 +267,9 @@ TEST_F(Archiving, CheckNeedsTheSameContentAgainAndLeavesNoCopy) {
   EXPECT_THAT(codesWith(ScratchFile(SampleBytes(content.size(), 2)), true), ElementsAre(19000, 19004));
   EXPECT_THAT(codesWith("missing", true), ElementsAre(19000, 19003));
   EXPECT_THAT(codesWith("missing", false), ElementsAre(19000, 19001));
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  EXPECT_TRUE(Child([&] { return codesWith("fifo", true) == Codes{19000, 19003}; }, 60).Succeeds());
+  std::filesystem::remove("fifo");
 
   const std::string signatureFile = ScratchFile(archived);
   const auto countFiles = [] {
@@ -387,6 +392,11 @@ TEST_F(Archiving, NoNameCanHarmAnInput) {
   for (const auto& mistake : mistakes) EXPECT_THAT(Refusal(mistake), ElementsAre(18000, 1006));
   EXPECT_THAT(Refusal([](ArchiveTsParams& p) { p.outputFile = L"/dev/full"; }),
               StartsWithCodes({18000, 8001}));
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  const Codes unopenable = Refusal([](ArchiveTsParams& p) { p.outputFile = L"missing/output"; });
+  EXPECT_TRUE(
+      Child([&] { return Refusal([](ArchiveTsParams& p) { p.outputFile = L"fifo"; }) == unopenable; }, 60)
+          .Succeeds());
   EXPECT_EQ(ReadFile("signature"), advanced);
   EXPECT_EQ(ReadFile("data"), content);
 }

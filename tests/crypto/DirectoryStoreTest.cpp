@@ -2,8 +2,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <csignal>
 
+#include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/Stores.h"
 
@@ -132,12 +136,49 @@ TEST_F(DirectoryStore, ACrlIsMatchedOnlyThroughItsKeyIdentifier) {
 
 TEST_F(DirectoryStore, LiesWhereTheConfigurationSays) {
   fs::create_directory("хранилище");
-  WriteText(DataDirectory() / "pkcs11config.ini",
-            "[certificates]\npath=" + fs::absolute("хранилище").string());
+  const fs::path config = DataDirectory() / "pkcs11config.ini";
+  WriteText(config, "[certificates]\npath=" + fs::absolute("хранилище").string());
   Trust(root);
 
   EXPECT_FALSE(fs::is_empty("хранилище/pkcs11/certs/ROOT"));
   EXPECT_FALSE(fs::exists(Folder("")));
+
+  // Unless someone else may have written the configuration.
+  ASSERT_EQ(chown(config.c_str(), getpwnam("nobody")->pw_uid, static_cast<gid_t>(-1)), 0);
+  EXPECT_ANY_THROW(StoredCerts(L"ROOT"));
+  EXPECT_EQ(InstallRootInto(L"CA"), 0);
+  TakeErrors();
+  EXPECT_TRUE(fs::is_empty("хранилище/pkcs11/certs/CA"));
+  EXPECT_FALSE(fs::exists(Folder("")));
+}
+
+TEST_F(DirectoryStore, AFifoInPlaceOfTheConfigurationKeepsNoCallWaiting) {
+  ASSERT_EQ(mkfifo((DataDirectory() / "pkcs11config.ini").c_str(), 0600), 0);
+  const Child child(
+      [&] {
+        const bool refused = InstallRootInto(L"ROOT") == 0;
+        TakeErrors();
+        return refused;
+      },
+      20);
+  EXPECT_TRUE(child.Succeeds());
+}
+
+TEST_F(DirectoryStore, WhatItMakesIsClosedToOthersWhateverTheUmask) {
+  const mode_t usual = umask(0);
+  fs::remove_all(DataDirectory());
+  Trust(root);
+  InstallCrl(root.Crl());
+  FreePtrMemory(nullptr);
+  umask(usual);
+
+  EXPECT_TRUE(fs::exists(DataDirectory() / "pkcs11config.ini"));
+  EXPECT_TRUE(fs::exists(DataDirectory() / "zorvLog.log"));
+  EXPECT_THAT(FilesIn("crl/CA"), SizeIs(1));
+  const fs::perms shared = fs::perms::group_all | fs::perms::others_all;
+  EXPECT_EQ(fs::status(DataDirectory()).permissions() & shared, fs::perms::none);
+  for (const auto& entry : fs::recursive_directory_iterator(DataDirectory()))
+    EXPECT_EQ(entry.status().permissions() & shared, fs::perms::none) << entry.path();
 }
 
 }  // namespace

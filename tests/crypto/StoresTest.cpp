@@ -1,8 +1,13 @@
 // What both store back ends must do alike.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "tests/support/Stores.h"
 
+#include "tests/support/Chains.h"
 #include "tests/support/Child.h"
 #include "tests/support/DerEditor.h"
 #include "tests/support/Files.h"
@@ -12,6 +17,8 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Crls = std::vector<Bytes>;
 
@@ -144,6 +151,89 @@ TEST_P(Stores, AKilledWriterLosesNothingThatWasStored) {
   Delete(L"CA", passing.der);  // whether the last writer left it or not
   TakeErrors();
   EXPECT_THAT(StoredCerts(L"CA"), ElementsAre(root.der));
+}
+
+/// The folder that holds a store's certificates.
+fs::path CertFolderOf(StoreBackEnd backEnd, const std::string& store) {
+  if (backEnd == StoreBackEnd::Directory) return DataDirectory() / "pkcs11" / "certs" / store;
+  for (const auto& entry : fs::directory_iterator(".local/share/zorv/stores")) {
+    if (entry.path().filename().string().starts_with(store + "-")) return fs::absolute(entry.path());
+  }
+  throw std::runtime_error("no folder for " + store);
+}
+
+void ChangeOwner(const fs::path& path, uid_t owner) {
+  if (chown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) throw std::runtime_error("cannot chown");
+}
+
+// Another user who could write a store's folder, or plant a folder or file in its place, would choose the
+// trusted roots.
+TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
+  const TestCert root = TestCert::Root();
+  const TestCert leaf = root.Issue();
+  Trust(root);
+  const fs::path folder = CertFolderOf(GetParam(), "ROOT");
+  std::vector<fs::path> objects;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (!entry.path().filename().string().starts_with(".")) objects.push_back(entry.path());
+  }
+  ASSERT_THAT(objects, testing::SizeIs(1));
+  const fs::path object = objects[0];
+  const fs::path elsewhere = fs::absolute("elsewhere");
+  const uid_t nobody = getpwnam("nobody")->pw_uid;
+  const auto chownAll = [&](uid_t owner) {
+    ChangeOwner(elsewhere, owner);
+    for (const auto& entry : fs::directory_iterator(elsewhere)) ChangeOwner(entry.path(), owner);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    std::function<void()> undo;
+    bool folderRefused;
+  } cases[] = {
+      {"a folder that others may write",
+       [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::add); },
+       [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove); }, true},
+      {"a folder that its group may write",
+       [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::add); },
+       [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::remove); }, true},
+      {"a folder above it that others may write",
+       [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::add); },
+       [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::remove); },
+       true},
+      {"a link to another user's folder",
+       [&] {
+         fs::rename(folder, elsewhere);
+         chownAll(nobody);
+         fs::create_directory_symlink(elsewhere, folder);
+       },
+       [&] {
+         fs::remove(folder);
+         chownAll(0);
+         fs::rename(elsewhere, folder);
+       },
+       true},
+      {"a file of another user", [&] { ChangeOwner(object, nobody); }, [&] { ChangeOwner(object, 0); },
+       false},
+      {"a file that others may write",
+       [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::add); },
+       [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::remove); }, false},
+  };
+  for (const auto& [name, plant, undo, folderRefused] : cases) {
+    SCOPED_TRACE(name);
+    plant();
+    EXPECT_THAT(StoredCerts(L"ROOT"), IsEmpty());
+    EXPECT_FALSE(ChainOf(leaf.der).valid);
+    if (folderRefused) {
+      EXPECT_EQ(InstallCertToStore(leaf.der.data(), leaf.der.size(), 0, L"ROOT"), 0);
+    }
+    TakeErrors();
+    undo();
+    EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
+    EXPECT_TRUE(ChainOf(leaf.der).valid);
+  }
+  EXPECT_THAT(ReadText(DataDirectory() / "zorvLog.log"),
+              testing::HasSubstr(" passed over, since others may have written " + folder.string()));
 }
 
 TEST_P(Stores, RefuseBadArguments) {

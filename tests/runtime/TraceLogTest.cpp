@@ -5,12 +5,14 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/Child.h"
 #include "tests/support/Process.h"
 #include "tests/support/Results.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::MatchesRegex;
@@ -92,14 +94,47 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
       {"world-writable", [&] { return write(kOverride, "victim", 0646); }, usual},
       {"link", [&] { return write("own", "victim", 0600) | symlink("own", kOverride); }, usual},
       {"pipe", [&] { return mkfifo(kOverride, 0600); }, usual},
+      {"naming a pipe", [&] { return write(kOverride, "pipe.log", 0644) | mkfifo("pipe.log", 0600); }, usual},
   };
   for (const auto& [name, plant, log] : cases) {
     SCOPED_TRACE(name);
     ASSERT_EQ(plant(), 0);
-    EXPECT_THAT(RunProcess({fs::path(LINKING_HOST)}).output, HasSubstr("{_" + log + "_}\n"));
+    EXPECT_THAT(RunProcess({fs::path(LINKING_HOST)}, {.patience = 60s}).output,
+                HasSubstr("{_" + log + "_}\n"));
     EXPECT_TRUE(fs::remove(log));
     fs::remove(kOverride);
   }
+}
+
+TEST(TraceLog, IsNotWrittenWhereAPipeTakesItsPlace) {
+  const fs::path usual = LogOf("linking_host");
+  fs::create_directories(usual.parent_path());
+  ASSERT_EQ(mkfifo(usual.c_str(), 0600), 0);
+  const ProcessResult host = RunProcess({fs::path(LINKING_HOST)}, {.patience = 60s});
+  EXPECT_LT(host.status, 128) << host;
+  EXPECT_THAT(host.output, testing::Not(HasSubstr("{_")));
+  EXPECT_TRUE(fs::is_fifo(usual));
+
+  // Nor where one is put while the library is loaded, before its first entry and after.
+  const auto logsWithoutWaiting = [] {
+    return Child(
+               [] {
+                 FreePtrMemory(nullptr);
+                 return true;
+               },
+               20)
+        .Succeeds();
+  };
+  const auto plant = [] {
+    fs::remove(LogOf());
+    return mkfifo(LogOf().c_str(), 0600);
+  };
+  ASSERT_EQ(plant(), 0);
+  EXPECT_TRUE(logsWithoutWaiting());
+  fs::remove(LogOf());
+  FreePtrMemory(nullptr);
+  ASSERT_EQ(plant(), 0);
+  EXPECT_TRUE(logsWithoutWaiting());
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 /// A forked copy of the test that runs `work` and ends. It fails when `work` answers false, raises or hangs.
 class Child {
  public:
-  explicit Child(const std::function<bool()>& work) : pid_(fork()) {
+  explicit Child(const std::function<bool()>& work, unsigned patienceSeconds = kPatienceSeconds)
+      : pid_(fork()) {
     if (pid_ < 0) throw std::runtime_error("cannot fork");
-    if (pid_ == 0) _exit(Run(work) ? 0 : 1);
+    if (pid_ == 0) _exit(Run(work, patienceSeconds) ? 0 : 1);
   }
 
   bool Succeeds() const { return Wait() == 0; }
@@ -34,8 +35,8 @@ class Child {
  private:
   static constexpr unsigned kPatienceSeconds = 120;
 
-  static bool Run(const std::function<bool()>& work) try {
-    alarm(kPatienceSeconds);
+  static bool Run(const std::function<bool()>& work, unsigned patienceSeconds) try {
+    alarm(patienceSeconds);
     return work();
   } catch (const std::exception& failure) {
     std::cerr << "in a child: " << failure.what() << '\n';

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "base/ScopeExit.h"
@@ -50,7 +51,7 @@ std::ostream& operator<<(std::ostream& stream, const ProcessResult& result) {
 }
 
 Process::Process(const Command& command, const ProcessOptions& options)
-    : outputFile_(ScratchPath()), errorFile_(ScratchPath()) {
+    : outputFile_(ScratchPath()), errorFile_(ScratchPath()), patience_(options.patience) {
   std::vector<std::string> words;
   for (const Arg& arg : command) words.insert(words.end(), arg.words.begin(), arg.words.end());
   auto environment = Environment(options.environment);
@@ -76,7 +77,13 @@ Process::~Process() {
 
 ProcessResult Process::Wait() {
   int status = 0;
-  waitpid(std::exchange(pid_, 0), &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
+  while (patience_.count() != 0 && waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) kill(pid_, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (patience_.count() == 0) waitpid(pid_, &status, 0);
+  pid_ = 0;
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadText(outputFile_),
           ReadText(errorFile_)};
 }

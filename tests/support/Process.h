@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct ProcessOptions {
   /// "NAME=value" entries that are added to ours, or replace them.
   std::vector<std::string> environment;
   std::string input;
+  /// Zero: wait as long as it runs. Otherwise it is killed after this time.
+  std::chrono::seconds patience{0};
 };
 
 struct ProcessResult {
@@ -54,6 +57,7 @@ class Process {
  private:
   std::string outputFile_;
   std::string errorFile_;
+  std::chrono::seconds patience_;
   pid_t pid_ = 0;
 };
 

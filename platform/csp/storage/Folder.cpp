@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/AtomicFile.h"
+#include "base/FileTrust.h"
 #include "platform/csp/Libcrypto.h"
 #include "platform/csp/keys/Digest.h"
 #include "platform/csp/storage/Fields.h"
@@ -80,7 +81,8 @@ std::optional<SecretBytes> ReadWholeFile(const fs::path& path) {
   // Without O_NONBLOCK a FIFO in the folder would stop us for good.
   const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat status {};
-  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || !IsTrustworthy(status, path))
+    return std::nullopt;
   SecretBytes bytes(static_cast<size_t>(status.st_size));
   for (size_t filled = 0; filled < bytes.size();) {
     const ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), bytes.data() + filled, bytes.size() - filled));
@@ -139,11 +141,15 @@ std::string EncodedName(std::string_view name) {
 std::optional<Folder> Folder::At(Location location, const fs::path& relative) {
   const fs::path root = RootFolder(location);
   if (root.empty()) return std::nullopt;
-  return Folder(location, root / relative);
+  return Folder(location, root, root / relative);
 }
 
 bool Folder::IsReadable() const {
   return OpenDirectory(path_) || errno == ENOENT;
+}
+
+bool Folder::IsTrusted() const {
+  return IsTrustworthyFolder(root_, path_);
 }
 
 bool Folder::Holds(const std::string& name, FileKind kind) const {
@@ -152,10 +158,12 @@ bool Folder::Holds(const std::string& name, FileKind kind) const {
 }
 
 std::optional<SecretBytes> Folder::Read(const std::string& name, FileKind kind) const {
+  if (!IsTrusted()) return std::nullopt;
   return ReadContent(FilePath(name, kind), kind);
 }
 
 std::vector<SecretBytes> Folder::ReadAll(FileKind kind) const {
+  if (!IsTrusted()) return {};
   // Some file systems hide a file from a listing that is under way when the file is replaced.
   const FileLock lock(FileDescriptor(open((path_ / kLockFile).c_str(), O_RDONLY | O_CLOEXEC)), LOCK_SH);
   std::vector<SecretBytes> contents;
@@ -171,7 +179,9 @@ fs::path Folder::FilePath(const std::string& name, FileKind kind) const {
 }
 
 FolderWriter::FolderWriter(const Folder& folder)
-    : folder_(folder), lock_(OpenLockForWriting(folder.path_, folder.location_), LOCK_EX) {
+    : folder_(folder),
+      lock_(folder.IsTrusted() ? OpenLockForWriting(folder.path_, folder.location_) : FileDescriptor(),
+            LOCK_EX) {
   if (lock_.IsHeld()) RemoveTemporaryFiles(folder_.path_);
 }
 

@@ -37,6 +37,10 @@ class Folder {
   /// A folder that does not exist counts as readable, and as empty.
   bool IsReadable() const;
 
+  /// Whether only this user or root may have written the folder and those above it up to the root. One that
+  /// fails reads as empty and takes no change, and so does a file that fails.
+  bool IsTrusted() const;
+
   /// Whether the file exists, damaged or not; true also when that cannot be told.
   bool Holds(const std::string& name, FileKind kind) const;
 
@@ -48,11 +52,13 @@ class Folder {
 
  private:
   friend class FolderWriter;
-  Folder(Location location, std::filesystem::path path) : location_(location), path_(std::move(path)) {}
+  Folder(Location location, std::filesystem::path root, std::filesystem::path path)
+      : location_(location), root_(std::move(root)), path_(std::move(path)) {}
 
   std::filesystem::path FilePath(const std::string& name, FileKind kind) const;
 
   Location location_;
+  std::filesystem::path root_;
   std::filesystem::path path_;
 };
 
