@@ -16,8 +16,8 @@ std::string CanonicalAttribute(const AttributeTypeAndValue& attribute) {
   Bytes encoding = ber::WriteElement(ber::kOid, BytesOf(attribute.type));
   if (const auto value = ReadAttributeValue(BytesOf(attribute.value))) {
     // Text that was read, not a caller's: what WriteAttributeValue would refuse is kept as ToUtf8 has it.
-    Append(encoding,
-           ber::WriteElement(static_cast<ber::Tag>(StringType::Utf8), AsBytes(ToUtf8(CanonicString(value->text)))));
+    Append(encoding, ber::WriteElement(static_cast<ber::Tag>(StringType::Utf8),
+                                       AsBytes(ToUtf8(CanonicString(value->text)))));
   } else {
     Append(encoding, BytesOf(attribute.value));
   }

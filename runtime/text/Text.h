@@ -29,8 +29,9 @@ std::optional<std::string> ToCp1252Exactly(std::wstring_view text);
 /// Whether ToCp1252Exactly has a result.
 bool FitsCp1252(std::wstring_view text);
 
-/// Whether a caller's PIN (null counts as none) is text; records Error::BadArgument when it is not. Converted,
-/// an unpaired surrogate would be lost, so that "a\xDC00b" opened the key of "ab", and "\xD800" none at all.
+/// Whether a caller's PIN (null counts as none) is text; records Error::BadArgument when it is not.
+/// Converted, an unpaired surrogate would be lost, so that "a\xDC00b" opened the key of "ab", and "\xD800"
+/// none at all.
 bool CheckPinText(const wchar_t* pin);
 
 /// Changes only the letters A to Z, whatever the locale.

@@ -32,7 +32,8 @@ void AppendOtherText(GeneralNames*& names, std::string_view type, std::wstring_v
 }
 
 void SetTransactionId(GeneralName& name, std::wstring_view text) {
-  SetOtherName(name, oid::kDvcsTransactionId, EncodeString(StringType::Printable, NarrowName(kCodePageUtf8, text)));
+  SetOtherName(name, oid::kDvcsTransactionId,
+               EncodeString(StringType::Printable, NarrowName(kCodePageUtf8, text)));
 }
 
 bool IsOtherName(const GeneralName& name, std::string_view type) {

@@ -250,12 +250,12 @@ TEST(CertIssuance, ANameIsWrittenAsGivenOrNotAtAll) {
     wchar_t* Cert_RDN::*field;
     const wchar_t* text;
   } refused[] = {
-      {&Cert_RDN::emailAddress, L"ivan@exāmple.ru"},        // IA5String in code page 1252: 'a' would stand in
-      {&Cert_RDN::domainComponent, L"\uFF45xample"},      // full-width: 'e'
-      {&Cert_RDN::serialNumber, L"12\u221234"},            // minus sign: '-'
-      {&Cert_RDN::countryName, L"R\u0551"},                // Armenian: '?'
-      {&Cert_RDN::commonName, L"Иван\xDC00ов"},            // UTF8String: an unpaired surrogate would be dropped
-      {&Cert_RDN::organizationName, L"Zorv\x110000"},      // and so would a value above U+10FFFF
+      {&Cert_RDN::emailAddress, L"ivan@exāmple.ru"},   // IA5String in code page 1252: 'a' would stand in
+      {&Cert_RDN::domainComponent, L"\uFF45xample"},   // full-width: 'e'
+      {&Cert_RDN::serialNumber, L"12\u221234"},        // minus sign: '-'
+      {&Cert_RDN::countryName, L"R\u0551"},            // Armenian: '?'
+      {&Cert_RDN::commonName, L"Иван\xDC00ов"},        // UTF8String: an unpaired surrogate would be dropped
+      {&Cert_RDN::organizationName, L"Zorv\x110000"},  // and so would a value above U+10FFFF
   };
   for (const auto& [field, text] : refused) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(text).size()));

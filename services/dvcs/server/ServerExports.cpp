@@ -96,7 +96,8 @@ int MergeDVCSResponces(const uint8_t* request, uint32_t len, uint32_t mergeCount
                        const wchar_t* hashOid, const wchar_t* tspAddress, uint8_t** out, uint32_t* outLen) {
   return GuardExport(__func__, Error::DvcsMergeFailed, [&] {
     Require(request && len != 0 && serial && serialLen != 0 && hashOid && out && outLen, Error::BadArgument);
-    DVCResponse response({request, len}, {{serial, serialLen}, NarrowName(kCodePage1252, hashOid), nullptr, tspAddress});
+    DVCResponse response({request, len},
+                         {{serial, serialLen}, NarrowName(kCodePage1252, hashOid), nullptr, tspAddress});
     HandOut(response.MergeDVCSResponces(CallerAnswers(mergeItems, mergeCount)), *out, *outLen);
   });
 }
