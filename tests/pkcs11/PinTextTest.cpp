@@ -1,8 +1,8 @@
 // A PIN that is not text fails each call that takes one, on both back ends, and leaves nothing behind.
 #include <filesystem>
 
-#include "tests/pkcs11/TokenTest.h"
 #include "runtime/time/FileTime.h"
+#include "tests/pkcs11/TokenTest.h"
 #include "tests/support/Envelopes.h"
 
 namespace {
@@ -13,7 +13,8 @@ constexpr int kUser = 1;
 constexpr uint32_t kBadArgument = 1006;
 
 // Each would lose units on its way to UTF-8: "a\xDC00b" would open the key of "ab", "\xD800" that of no PIN.
-const std::wstring kBadPins[] = {L"\xD800", L"a\xDC00" L"b", L"\xDBFF\xDBFF", L"12\x110000", L"\x7FFFFFFF"};
+const std::wstring kBadPins[] = {L"\xD800", std::wstring(L"a\xDC00") + L"b", L"\xDBFF\xDBFF", L"12\x110000",
+                                 L"\x7FFFFFFF"};
 
 /// The key containers and the output file, with their sizes and times: what a call must leave as it was.
 std::vector<std::string> Files(const fs::path& output) {
@@ -79,6 +80,28 @@ Outcome SignCrl(const Keys& keys, const wchar_t* pin) {
   return Taken(CreateCRL(&param, &issuer, &crl.data, &crl.size));
 }
 
+Outcome SignForDvcs(const Keys& keys, const wchar_t* pin) {
+  const DVCSSignParam param{
+      .eContentTypeOid = L"1.2.840.113549.1.7.1", .pin = pin, .signType = ZORV_DVCS_SIGN_CMS};
+  const Bytes data = SampleBytes(10);
+  OutBuffer out;
+  return Taken(SignDVCSData(keys.signer.der.data(), keys.signer.der.size(), &param, data.data(), data.size(),
+                            &out.data, &out.size));
+}
+
+Outcome IssueAttributeCert(const Keys& keys, const wchar_t* pin) {
+  const uint8_t serial[] = {0x01};
+  const AttrCertParam param{.holderCertDer = keys.root.der.data(),
+                            .holderCertLen = static_cast<uint32_t>(keys.root.der.size()),
+                            .serial = serial,
+                            .serialLen = sizeof serial,
+                            .notBefore = FromUnixSeconds(time(nullptr)),
+                            .notAfter = FromUnixSeconds(time(nullptr) + 3600)};
+  const CertBlob issuer{keys.signer.der.data(), static_cast<uint32_t>(keys.signer.der.size()), pin};
+  OutBuffer cert;
+  return Taken(CreateAttributeCert(&issuer, &param, &cert.data, &cert.size));
+}
+
 Outcome StartSigning(const Keys& keys, const wchar_t* pin) {
   const Outcome outcome = Taken(InitCreateEdsWithPin(keys.signer.der.data(), keys.signer.der.size(),
                                                      keys.output.c_str(), nullptr, ZORV_SIGN_DETACHED, pin));
@@ -134,6 +157,8 @@ const struct {
     {"SignData", [](const Keys& keys, const wchar_t* pin) { return Taken(TrySign(keys.signer, pin)); }},
     {"SignData with a cached key", WithCachedKey, true},
     {"CreateCRL", SignCrl},
+    {"CreateAttributeCert", IssueAttributeCert},
+    {"SignDVCSData", SignForDvcs},
     {"InitCreateEdsWithPin", StartSigning},
     {"InitEncodeMessageWithPin", StartEncrypting},
     {"InitDecodeMessageWithPin", StartDecrypting},
@@ -169,11 +194,13 @@ void ExpectBadPinsRefused(const TestCert& root, const wchar_t* pin, const std::f
 }
 
 TEST(PinText, ABadPinFailsEveryCallInTheProvider) {
-  ExpectBadPinsRefused(TestCert::Root(), L"пин-код", [] { return size_t{0}; }, false);
+  ExpectBadPinsRefused(
+      TestCert::Root(), L"пин-код", [] { return size_t{0}; }, false);
 }
 
 TEST_F(OnSoftToken, ABadPinFailsEveryCallOnTheToken) {
-  ExpectBadPinsRefused(TestCert::Root(), kSoftTokenPin, [this] { return ObjectCount(); }, true);
+  ExpectBadPinsRefused(
+      TestCert::Root(), kSoftTokenPin, [this] { return ObjectCount(); }, true);
   EXPECT_TRUE(token.TakeCalls("C_Login").size() > 0);
 }
 
