@@ -53,11 +53,16 @@ Outcome Taken(int result) {
   return {result, TakeErrors()};
 }
 
+/// Where a row runs.
+enum Place : unsigned { kProvider = 1, kSoftToken = 2, kSoftHsm = 4, kGostPlaces = kProvider | kSoftToken };
+
 struct Keys {
   const TestCert& root;
-  const Signer& signer;  // with the PIN `pin`, as is `doomed`
+  const Signer& signer;  // with the right PIN, as is `doomed`
   const Signer& doomed;
   const std::wstring& output;
+  KeyKind kind;
+  uint32_t keyBits;
 };
 
 Outcome WithCachedKey(const Keys& keys, const wchar_t* pin) {
@@ -67,10 +72,12 @@ Outcome WithCachedKey(const Keys& keys, const wchar_t* pin) {
   return outcome;
 }
 
-Outcome NewKey(const Keys&, const wchar_t* pin) {
+Outcome NewKey(const Keys& keys, const wchar_t* pin) {
   static int counter = 0;
   const std::wstring container = L"New key " + std::to_wstring(++counter);
-  return Taken(TryRequest(NewKeyParam(KeyKind::GostA, pin, container.c_str())));
+  KeyParam key = NewKeyParam(keys.kind, pin, container.c_str());
+  key.genKeyFlags = keys.keyBits << 16;
+  return Taken(TryRequest(key));
 }
 
 Outcome SignCrl(const Keys& keys, const wchar_t* pin) {
@@ -151,57 +158,81 @@ Outcome LogIn(const Keys&, const wchar_t* pin) {
 const struct {
   const char* name;
   Outcome (*call)(const Keys&, const wchar_t* pin);
-  bool providerOnly = false;  // the cache holds what the provider opened
+  unsigned places = kProvider | kSoftToken | kSoftHsm;
 } kEntryPoints[] = {
     {"CreateCertRequest", NewKey},
     {"SignData", [](const Keys& keys, const wchar_t* pin) { return Taken(TrySign(keys.signer, pin)); }},
-    {"SignData with a cached key", WithCachedKey, true},
+    // The cache holds what the provider opened; envelopes and certificates on a token need GOST.
+    {"SignData with a cached key", WithCachedKey, kProvider},
     {"CreateCRL", SignCrl},
     {"CreateAttributeCert", IssueAttributeCert},
     {"SignDVCSData", SignForDvcs},
     {"InitCreateEdsWithPin", StartSigning},
-    {"InitEncodeMessageWithPin", StartEncrypting},
-    {"InitDecodeMessageWithPin", StartDecrypting},
-    {"InstallCertToDevice", InstallToDevice},
-    {"GetCertFromDevice", ReadDeviceCert},
+    {"InitEncodeMessageWithPin", StartEncrypting, kGostPlaces},
+    {"InitDecodeMessageWithPin", StartDecrypting, kGostPlaces},
+    {"InstallCertToDevice", InstallToDevice, kGostPlaces},
+    {"GetCertFromDevice", ReadDeviceCert, kGostPlaces},
     {"DeleteContainer", DeleteOwnContainer},
     {"pkcs11Login", LogIn},
 };
 
+struct BackEnd {
+  Place place;
+  const wchar_t* pin;
+  /// What the back end holds beside the container files; empty for the provider.
+  std::function<std::string()> objects;
+  KeyKind kind = KeyKind::GostA;
+  uint32_t keyBits = 0;
+  std::string digest = "default";
+};
+
 /// Every entry point refuses every bad PIN, and takes the right one.
-void ExpectBadPinsRefused(const TestCert& root, const wchar_t* pin, const std::function<size_t()>& objects,
-                          bool onToken) {
-  const Signer signer(root, {.pin = pin}), doomed(root, {.pin = pin});
+void ExpectBadPinsRefused(const BackEnd& backEnd) {
+  const TestCert root = TestCert::Root({.key = backEnd.kind, .digest = backEnd.digest});
+  const SignerOptions options{
+      .pin = backEnd.pin, .cert = {.digest = backEnd.digest}, .keyBits = backEnd.keyBits};
+  const Signer signer(root, options), doomed(root, options);
   const std::wstring output = Wide(ScratchPath());
-  const Keys keys{root, signer, doomed, output};
-  for (const auto& [name, call, providerOnly] : kEntryPoints) {
-    if (onToken && providerOnly) continue;
+  const Keys keys{root, signer, doomed, output, backEnd.kind, backEnd.keyBits};
+  for (const auto& [name, call, places] : kEntryPoints) {
+    if (!(places & backEnd.place)) continue;
     SCOPED_TRACE(name);
-    for (const std::wstring& bad : kBadPins) {
+    std::vector<std::wstring> badPins(std::begin(kBadPins), std::end(kBadPins));
+    badPins.push_back(backEnd.pin + std::wstring(L"\xDC00"));  // which would have opened the key
+    for (const std::wstring& bad : badPins) {
       SCOPED_TRACE(Units(bad));
       const auto files = Files(Narrow(output));
-      const size_t objectCount = objects();
+      const std::string objects = backEnd.objects();
       const auto [result, errors] = call(keys, bad.c_str());
       EXPECT_EQ(result, 0);
       ASSERT_FALSE(errors.empty());
       EXPECT_EQ(errors.back(), kBadArgument) << "the cause, below the call's own code";
       EXPECT_EQ(Files(Narrow(output)), files);
-      EXPECT_EQ(objects(), objectCount);
+      EXPECT_EQ(backEnd.objects(), objects);
     }
-    const auto [result, errors] = call(keys, pin);
+    const auto [result, errors] = call(keys, backEnd.pin);
     EXPECT_EQ(result, 1) << testing::PrintToString(errors);
   }
 }
 
 TEST(PinText, ABadPinFailsEveryCallInTheProvider) {
-  ExpectBadPinsRefused(
-      TestCert::Root(), L"пин-код", [] { return size_t{0}; }, false);
+  ExpectBadPinsRefused({kProvider, L"пин-код", [] { return std::string(); }});
 }
 
-TEST_F(OnSoftToken, ABadPinFailsEveryCallOnTheToken) {
+TEST_F(OnSoftToken, ABadPinFailsEveryCallAndNeverReachesTheToken) {
+  ExpectBadPinsRefused({kSoftToken, kSoftTokenPin, [this] { return std::to_string(ObjectCount()); }});
+  const auto logins = token.TakeCalls("C_Login");
+  EXPECT_FALSE(logins.empty());
+  for (const softtoken::Call& login : logins)
+    EXPECT_EQ(login.input, Bytes(AsBytes("12345678").begin(), AsBytes("12345678").end()));
+}
+
+TEST(SoftHsmPinText, ABadPinFailsEveryCallAndLeavesTheTokenAlone) {
+  const SoftHsm hsm;
+  hsm.Open();
   ExpectBadPinsRefused(
-      TestCert::Root(), kSoftTokenPin, [this] { return ObjectCount(); }, true);
-  EXPECT_TRUE(token.TakeCalls("C_Login").size() > 0);
+      {kSoftHsm, hsm.pin.c_str(), [&] { return hsm.Tool({"--list-objects"}); }, KeyKind::Rsa, 2048, "sha1"});
+  pkcs11CloseSession();
 }
 
 }  // namespace
