@@ -210,6 +210,9 @@ class Common {
                                                   const std::wstring& store);
   /// False, without a code, while InhibitCachingCRL is set.
   static bool InstallCRLToStore(const ParsedCrl& crl, const std::wstring& store);
+  /// Whether installing `crl` would take the place of a CRL in the store, by the back end's rule. True also
+  /// when the store cannot be read.
+  static bool ReplacesStoredCRL(const ParsedCrl& crl, const std::wstring& store);
   /// Both are true when there was a copy and none remains.
   static bool DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store);
   static bool DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl);

@@ -1,6 +1,7 @@
 #include "certdata/names/CanonicalName.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "asn1/AsnValues.h"
 #include "asn1/ber/Tlv.h"
@@ -28,7 +29,9 @@ std::string CanonicalAttribute(const AttributeTypeAndValue& attribute) {
 
 CanonicalName::CanonicalName(const Name& name) {
   for (const auto& rdn : Items(name.choice.rdnsequence)) {
-    for (const auto& attribute : Items(rdn)) attributes_.push_back(CanonicalAttribute(attribute));
+    std::vector<std::string> attributes;
+    for (const auto& attribute : Items(rdn)) attributes.push_back(CanonicalAttribute(attribute));
+    Add(std::move(attributes));
   }
   std::ranges::sort(attributes_);
 }
@@ -38,16 +41,27 @@ CanonicalName CanonicalName::ShownPartOf(const Name& name) {
   for (const auto& rdn : Items(name.choice.rdnsequence)) {
     const auto attributes = Items(rdn);
     if (attributes.empty() || !Common::ConvertAttrValueToWString(attributes.front().value)) continue;
-    shown.attributes_.push_back(CanonicalAttribute(attributes.front()));
+    shown.Add({CanonicalAttribute(attributes.front())});
   }
   std::ranges::sort(shown.attributes_);
   return shown;
+}
+
+void CanonicalName::Add(std::vector<std::string> rdn) {
+  attributes_.insert(attributes_.end(), rdn.begin(), rdn.end());
+  std::ranges::sort(rdn);
+  rdns_.push_back(std::move(rdn));
 }
 
 bool CanonicalName::IncludeOtherRDN(const CanonicalName& subtree) const {
   return std::ranges::all_of(subtree.attributes_, [this](const std::string& attribute) {
     return std::ranges::binary_search(attributes_, attribute);
   });
+}
+
+bool CanonicalName::StartsWith(const CanonicalName& prefix) const {
+  return prefix.rdns_.size() <= rdns_.size() &&
+         std::ranges::equal(prefix.rdns_, rdns_ | std::views::take(prefix.rdns_.size()));
 }
 
 std::string CanonicalName::Key() const {

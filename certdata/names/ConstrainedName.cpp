@@ -114,7 +114,9 @@ bool ConstrainedName::LiesIn(const ConstrainedName& subtree) const {
 }
 
 bool ConstrainedName::VisiblyLiesIn(const ConstrainedName& subtree) const {
-  return LiesIn(subtree) && shownDirectory.IncludeOtherRDN(subtree.shownDirectory);
+  if (!LiesIn(subtree)) return false;
+  return kind != GeneralName_PR_directoryName ||
+         (directory.StartsWith(subtree.directory) && shownDirectory.IncludeOtherRDN(subtree.shownDirectory));
 }
 
 size_t ConstrainedName::Cost() const {

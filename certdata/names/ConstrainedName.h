@@ -19,12 +19,15 @@ struct ConstrainedName {
   /// Whether LiesIn knows this kind of name.
   bool CanBeMatched() const;
 
-  /// False for a subtree of another kind. A directory name needs the subtree's attributes in any order, not
-  /// as a prefix: the names that this library issues put OGRN, SNILS, INN and e-mail before the country.
+  /// The test for an excluded subtree; false for a subtree of another kind. A directory name lies in one
+  /// when it has the subtree's attributes in any order: that holds also where the prefix rule of RFC 5280
+  /// does.
   bool LiesIn(const ConstrainedName& subtree) const;
 
-  /// The stricter test for a permitted subtree. Otherwise "O=Evil, CN=x + O=Bank", which is shown as
-  /// "CN=x, O=Evil", would pass for a name of the bank.
+  /// The stricter test for a permitted subtree. A directory name must begin with the subtree's RDNs (RFC
+  /// 5280 4.2.1.10), or "C=RU, O=Evil, CN=x, O=Good" would be a name of Good. Besides, what a caller is
+  /// shown must have the subtree's attributes, or a name whose "O=Good" is a UniversalString, which the
+  /// caller does not see, would pass.
   bool VisiblyLiesIn(const ConstrainedName& subtree) const;
 
   /// The work of one comparison with this name, in units of a short one.

@@ -2,6 +2,7 @@
 #include "base/Oids.h"
 #include "certdata/extensions/ExtensionCodec.h"
 #include "crypto/CStore.h"
+#include "crypto/stores/CrlSeries.h"
 #include "crypto/stores/ObjectFolder.h"
 #include "crypto/stores/StoreList.h"
 
@@ -36,30 +37,10 @@ ObjectFolder::Match CopiesOf(const ParsedCert& cert) {
   };
 }
 
-ByteView ValueOrEmpty(const ParsedCrl& crl, const char* oid) {
-  const Extension* extension = crl.FindExtension(oid);
-  return extension ? ExtensionValue(*extension) : ByteView();
-}
-
-/// The key identifier; or the whole extension, where that names the key otherwise. Empty when there is
-/// neither.
-ByteView AuthorityOf(const ParsedCrl& crl) {
-  const KeyId& id = crl.AuthorityKeyId();
-  if (id.malformed) return {};
-  return id.value ? ByteView(*id.value) : ValueOrEmpty(crl, oid::kAuthorityKeyIdentifier);
-}
-
-bool SameSeries(const ParsedCrl& a, const ParsedCrl& b) {
-  return !AuthorityOf(a).empty() && SameBytes(AuthorityOf(a), AuthorityOf(b)) &&
-         SameBytes(a.Issuer().Der(), b.Issuer().Der()) && a.IsDelta() == b.IsDelta() &&
-         SameBytes(ValueOrEmpty(a, oid::kIssuingDistributionPoint),
-                   ValueOrEmpty(b, oid::kIssuingDistributionPoint));
-}
-
 ObjectFolder::Match SeriesOf(const ParsedCrl& crl) {
   return [&crl](ByteView content) {
     const CrlPtr stored = ParsedCrl::Parse(content);
-    return stored && SameSeries(crl, *stored);
+    return stored && SameCrlSeries(crl, *stored, true);
   };
 }
 

@@ -1,4 +1,5 @@
 // The store entry points of Common: the choice of the back end, and the process caches above both.
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -7,6 +8,7 @@
 #include "crypto/CStore.h"
 #include "crypto/CryptoApi.h"
 #include "crypto/stores/CachingObject.h"
+#include "crypto/stores/CrlSeries.h"
 #include "crypto/stores/StoreList.h"
 #include "crypto/stores/StoreSwitches.h"
 
@@ -114,6 +116,14 @@ bool Common::InstallCRLToStore(const ParsedCrl& crl, const std::wstring& store) 
   if (inhibitCachCRL) return false;
   return ChangeUnder(CrlCacheOf(store), [&] {
     return InDirectory() ? CStore::installCRLToStore(crl, store) : API::InstallCRLToStore(crl, store);
+  });
+}
+
+bool Common::ReplacesStoredCRL(const ParsedCrl& crl, const std::wstring& store) {
+  const auto stored = GetAllCRLFromStore(store);
+  // The provider's stores replace also a CRL that names no authority key.
+  return !stored || std::ranges::any_of(stored->items, [&](const CrlPtr& other) {
+    return SameCrlSeries(crl, *other, InDirectory());
   });
 }
 

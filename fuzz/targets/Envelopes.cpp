@@ -18,6 +18,7 @@ Bytes OwnEnvelope(const std::vector<TestCert>& receivers) {
 
 /// Empty when it fails.
 Bytes DecryptInChunks(ByteView envelope, const wchar_t* pin) {
+  std::filesystem::remove(kContentFile);
   MustSucceed(InitDecodeMessageWithPin(kWideContentFile, pin));
   if (Stream(DecodeMessageUpdate, envelope, ChunkSizeFor(envelope)) && !DecodedCert().empty()) {
     return ReadFile(kContentFile);

@@ -45,8 +45,10 @@ typedef struct CrlRevokedInfo {
 ZORV_API int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
                                       CRLInfo*** crlInfos, uint32_t* crlCount);
 
-/* Downloads a DER or Base64 CRL by HTTP GET and installs it into the "CA" store, without checking it. Fails
- * while InhibitCachingCRL is set. */
+/* Downloads a DER or Base64 CRL by HTTP GET and installs it into the "CA" store. A CRL that would take the
+ * place of a stored one (same issuer, authority key, scope and kind) must be signed by a certificate of its
+ * issuer in "CA" or "ROOT"; otherwise the call fails with 7002 and the stored CRL stays. Nothing else about
+ * the CRL is checked. Fails while InhibitCachingCRL is set. */
 ZORV_API int GetAndInstallCRLByAddress(const wchar_t* url);
 
 /* Describes every CRL of a store, read afresh. Release each record with FreeCRLInfo and then the array, even

@@ -5,8 +5,10 @@
  * A thread runs one encryption and one decryption at a time, and ends them before it ends itself. Any failure
  * ends the operation, and the receivers have to be added again.
  *
- * The opening call creates or empties an output file, so it must not be the file that is being read. When the
- * operation fails, or is replaced, before its last chunk has succeeded, that file is deleted.
+ * Encryption's opening call creates or empties its output file, so that must not be the file that is being
+ * read; when the operation fails, or is replaced, before its last chunk has succeeded, that file is deleted.
+ * Decryption writes its content beside the output file and puts it in that file's place when the last chunk
+ * has succeeded: until then, and after a failure, the file stays as it was.
  *
  * An out buffer is released with FreePtrMemory. When there is no byte to hand out, the buffer and its length
  * are left as they were, so clear them before each call. An update's `data` may be null when `length` is 0.

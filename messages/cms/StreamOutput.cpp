@@ -7,18 +7,27 @@
 #include "runtime/files/Paths.h"
 #include "runtime/text/Text.h"
 
-bool GrowingFile::Open(const wchar_t* path) {
-  if (!file_.open(path, "wb")) return false;
+bool GrowingFile::Open(const wchar_t* path, Shows shows) {
+  const bool opened = shows == Shows::WhenClosed ? staged_.Open(path) : file_.open(path, "wb");
+  if (!opened) return false;
   std::error_code ignored;
   path_ = path;
   absolutePath_ = FromUtf8(std::filesystem::absolute(NativePath(path), ignored).native());
+  inPlace_ = shows == Shows::AsItGrows;
   return true;
+}
+
+bool GrowingFile::Close() {
+  if (!staged_.IsOpen()) return !file_.isOpen() || file_.close();
+  inPlace_ = staged_.Commit();
+  return inPlace_;
 }
 
 void GrowingFile::Delete() {
   file_ = {};
+  staged_.Discard();
   const std::wstring path = std::exchange(path_, {});
-  if (path.empty()) return;
+  if (path.empty() || !std::exchange(inPlace_, false)) return;
   // The deletion is announced under the caller's own name for the file while that still leads to it.
   Zorv_file::remove(IsSameFile(path.c_str(), absolutePath_.c_str()) ? path.c_str() : absolutePath_.c_str());
 }

@@ -3,28 +3,38 @@
 
 #include <string>
 
+#include "runtime/files/OutputFile.h"
 #include "runtime/files/Zorv_file.h"
 
-/// A file that a caller sees grow from call to call. Where only the whole result counts, use OutputFile.
-/// Records no error code.
+/// A file that a caller sees grow from call to call, or, where only the whole result counts, one that appears
+/// when it is closed: until then its bytes go to a file beside it, and the target stays as it was. Records no
+/// error code.
 class GrowingFile {
  public:
-  /// Creates or empties the file.
-  [[nodiscard]] bool Open(const wchar_t* path);
-  bool IsOpen() const { return file_.isOpen(); }
+  enum class Shows { AsItGrows, WhenClosed };
 
-  [[nodiscard]] bool Write(ByteView bytes) { return file_.write(bytes); }
+  /// Creates or empties the file; or, for WhenClosed, prepares its replacement.
+  [[nodiscard]] bool Open(const wchar_t* path, Shows shows = Shows::AsItGrows);
+  bool IsOpen() const { return file_.isOpen() || staged_.IsOpen(); }
+
+  [[nodiscard]] bool Write(ByteView bytes) {
+    return staged_.IsOpen() ? staged_.Write(bytes) : file_.write(bytes);
+  }
   /// True also when it is not open.
-  [[nodiscard]] bool Close() { return !IsOpen() || file_.close(); }
+  [[nodiscard]] bool Close();
 
-  /// Deletes the file that was opened, if any, also after Close. A device or a pipe stays.
+  /// Deletes the file that was opened, if any, also after Close; a replacement not yet in place is dropped
+  /// and the target left alone. A device or a pipe stays.
   void Delete();
 
  private:
   Zorv_file file_;
+  OutputFile staged_;
   std::wstring path_;
   /// The host may change its directory before the file is deleted.
   std::wstring absolutePath_;
+  /// Whether path_ leads to what this object wrote.
+  bool inPlace_ = false;
 };
 
 /// HandOut, except that without any bytes the arguments stay as they are.

@@ -29,7 +29,8 @@ void DecryptClass::SetDecryptionParam(const wchar_t* outputPath, const wchar_t* 
   const AutoLogger trace("DecryptClass::SetDecryptionParam");
   envelope_.pin = StoredPin(pin);
   Require(Common::InitDecrypt(envelope_, output_.Buffer()));
-  output_.Open(outputPath);
+  // Only the whole content may appear under the caller's name: a prefix would look like a document.
+  output_.Open(outputPath, GrowingFile::Shows::WhenClosed);
 }
 
 void DecryptClass::CryptMessageUpdate(ByteView data, bool last) {

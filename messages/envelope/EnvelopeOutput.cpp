@@ -16,8 +16,8 @@ size_t ExpectedOutputSize(ByteView chunk) {
 
 }  // namespace
 
-void EnvelopeOutput::Open(const wchar_t* path) {
-  Require(!path || file_.Open(path));
+void EnvelopeOutput::Open(const wchar_t* path, GrowingFile::Shows shows) {
+  Require(!path || file_.Open(path, shows));
 }
 
 void EnvelopeOutput::Produce(ByteView chunk, bool last, const Step& step) {

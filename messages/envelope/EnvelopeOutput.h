@@ -16,8 +16,8 @@ class EnvelopeOutput {
   EnvelopeOutput& operator=(const EnvelopeOutput&) = delete;
   ~EnvelopeOutput() { Reset(); }
 
-  /// Creates or empties the file. With a null path the output stays in memory.
-  void Open(const wchar_t* path);
+  /// Opens the file as GrowingFile does. With a null path the output stays in memory.
+  void Open(const wchar_t* path, GrowingFile::Shows shows = GrowingFile::Shows::AsItGrows);
   bool IsToFile() const { return file_.IsOpen(); }
 
   /// What the back end appends to.

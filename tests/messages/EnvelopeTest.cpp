@@ -123,6 +123,27 @@ TEST_P(EnvelopeByKind, ATruncatedEnvelopeFailsAndLeavesNoFile) {
   EXPECT_EQ(DecryptWhole(kDocument).errors, (Codes{12007, 14001}));
 }
 
+TEST_F(Envelope, TheContentAppearsUnderItsNameOnlyWhenWhole) {
+  const Bytes envelope = PeerEncrypt(SampleBytes(100'000), {me});
+  const ByteView head = ByteView(envelope).first(envelope.size() - 1);
+  const Bytes earlier = SampleBytes(10);
+  WriteFile(path, earlier);
+
+  ASSERT_TRUE(Succeeded(InitDecodeMessage(widePath.c_str())));
+  ASSERT_TRUE(Succeeded(DecodeMessageUpdate(head.data(), head.size(), false)));
+  EXPECT_EQ(ReadFile(path), earlier);
+  EXPECT_EQ(DecodeMessageUpdate(nullptr, 0, true), 0);
+  EXPECT_EQ(TakeErrors(), Codes{12007});
+  EXPECT_EQ(ReadFile(path), earlier);
+
+  ASSERT_TRUE(Succeeded(InitDecodeMessage(widePath.c_str())));
+  ASSERT_TRUE(Succeeded(DecodeMessageUpdate(head.data(), head.size(), false)));
+  EXPECT_EQ(ReadFile(path), earlier);
+  ASSERT_TRUE(Succeeded(DecodeMessageUpdate(&envelope.back(), 1, true)));
+  EXPECT_EQ(ReadFile(path), SampleBytes(100'000));
+  EXPECT_EQ(DecodedCert(), me.der);
+}
+
 TEST_F(Envelope, WithoutAMatchingRecipientNothingOpens) {
   for (const Bytes& envelope : {PeerEncrypt(kDocument, {peer}), PeerEncrypt(kDocument, {me}, "-keyid")}) {
     EXPECT_EQ(DecryptWhole(envelope).errors, Codes{12007});

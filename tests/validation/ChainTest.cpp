@@ -228,6 +228,59 @@ TEST_F(Chain, OnlyASelfIssuedAuthorityIsExemptFromConstraints) {
   EXPECT_EQ(ChainOf(sub.Issue({.subject = "/CN=Sub"}).der).codes, (Codes{0, 0, 16104, 0}));
 }
 
+// RFC 5280 7.1: a name lies in a permitted directory subtree when the subtree's RDNs begin it, one by one.
+TEST_F(Chain, PermittedDirectoryNamesBeginWithTheSubtree) {
+  const auto constrained = [&](const TestCert& issuer, const char* subject, const std::string& constraints) {
+    return StoredCa(
+        issuer, {.subject = subject, .extensions = kCaProfile + "nameConstraints=critical," + constraints});
+  };
+  const TestCert good =
+      constrained(root_, "/C=RU/O=Good/CN=Good CA",
+                  "permitted;dirName:good,permitted;email:good.test\n[good]\nC=RU\nO=Good\n");
+  const TestCert dept = constrained(good, "/C=RU/O=Good/OU=Dept/CN=Dept CA",
+                                    "permitted;dirName:dept\n[dept]\nC=RU\nO=Good\nOU=Dept\n");
+  const TestCert reversed = constrained(good, "/C=RU/O=Good/OU=Dept/CN=Reversed CA",
+                                        "permitted;dirName:dept\n[dept]\nOU=Dept\nO=Good\nC=RU\n");
+  const TestCert excluding =
+      constrained(root_, "/CN=Excluding CA", "excluded;dirName:bad\n[bad]\nC=RU\nO=Good\nOU=Bad\n");
+  const std::string authorities = BundleFile({good, dept, reversed, excluding});
+
+  const struct {
+    const char* what;
+    const TestCert& issuer;
+    const char* subject;
+    bool valid;
+    /// An excluded subtree also catches the names that have its attributes in another order.
+    bool stricterThanThePeer = false;
+  } cases[] = {
+      {"inside", good, "/C=RU/O=Good/CN=x", true},
+      {"in another case", good, "/C=ru/O=GOOD/CN=x", true},
+      {"an attribute inserted", good, "/C=RU/O=Evil/CN=x/O=Good", false},
+      {"in reverse order", good, "/CN=x/O=Good/C=RU", false},
+      {"an RDN with one more attribute", good, "/C=RU/O=Good+CN=x", false},
+      {"an address last", good, "/C=RU/O=Good/CN=x/emailAddress=x@good.test", true},
+      {"an address outside its subtree", good, "/C=RU/O=Good/CN=x/emailAddress=x@evil.test", false},
+      {"an address first", good, "/emailAddress=x@good.test/C=RU/O=Good/CN=x", false},
+      {"narrowed below", dept, "/C=RU/O=Good/OU=Dept/CN=x", true},
+      {"outside the narrowed subtree", dept, "/C=RU/O=Good/OU=Other/CN=x", false},
+      {"an attribute inserted below", dept, "/C=RU/O=Good/OU=Evil/OU=Dept/CN=x", false},
+      {"narrowed in another order", reversed, "/C=RU/O=Good/OU=Dept/CN=x", false},
+      {"excluded", excluding, "/C=RU/O=Good/OU=Bad/CN=x", false},
+      {"excluded with more RDNs", excluding, "/C=RU/O=Good/OU=Bad/OU=Fine/CN=x", false},
+      {"not excluded", excluding, "/C=RU/O=Good/OU=Fine/CN=x", true},
+      {"excluded in reverse order", excluding, "/CN=x/OU=Bad/O=Good/C=RU", false, true},
+  };
+  for (const auto& [what, issuer, subject, valid, stricterThanThePeer] : cases) {
+    const TestCert leaf = issuer.Issue({.subject = subject});
+    const ChainResult chain = ChainOf(leaf.der);
+    EXPECT_EQ(chain.valid, valid) << what;
+    EXPECT_EQ(chain.codes.front(), valid ? 0 : 16111) << what;
+    EXPECT_EQ(TryOpenSsl({"verify -CAfile", root_.certFile, "-untrusted", authorities, leaf.certFile}).ok(),
+              valid != stricterThanThePeer)
+        << what;
+  }
+}
+
 // As a CA might issue it that puts the request's extensions after its own.
 TEST_F(Chain, AnExtensionThatIsRepeatedCountsForNothing) {
   const TestCert ca = StoredCa(root_);

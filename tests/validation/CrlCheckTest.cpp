@@ -128,4 +128,68 @@ TEST_F(CrlChecking, InstallsFromAnAddress) {
   EXPECT_EQ(TakeErrors(), Codes{1006});
 }
 
+class CrlDownloads : public OnBothStores {
+ protected:
+  static bool IsStored(const Bytes& crl) {
+    const Crls stored = StoredCrls();
+    return std::ranges::find(stored, crl) != stored.end();
+  }
+
+  HttpServer server;
+};
+
+/// A root and another key in its name.
+struct Namesakes {
+  explicit Namesakes(const std::string& name)
+      : root(TrustedRoot({.subject = name})), impostor(TestCert::Root({.subject = name})) {}
+
+  TestCert root;
+  TestCert impostor;
+};
+
+TEST_P(CrlDownloads, OnlyTheIssuerReplacesAStoredCrl) {
+  struct Case {
+    const char* name;
+    std::string extensions;
+    bool replaces;  // whether the back end would put the download in the stored CRL's place
+  };
+  const bool inDirectory = GetParam() == StoreBackEnd::Directory;
+  const Case cases[] = {
+      {"WithTheIssuersKeyIdentifier", "authorityKeyIdentifier=keyid\n", true},
+      // The directory store keeps CRLs that name no key side by side.
+      {"NamingNoKey", "", !inDirectory},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const auto [root, impostor] = Namesakes(std::string("/O=Downloads/CN=") + row.name);
+    const Bytes genuine = root.Crl({.extensions = row.extensions});
+    InstallCrl(genuine);
+    DerNode edited =
+        DerNode::Parse(root.Crl({.revoked = {{"01"}}, .number = 2, .extensions = row.extensions}));
+    const Bytes forged = SignedAgain(edited, impostor);
+
+    EXPECT_EQ(GetAndInstallCRLByAddress(Wide(server.Serve("/forged", forged)).c_str()), row.replaces ? 0 : 1);
+    EXPECT_EQ(TakeErrors(), row.replaces ? Codes{7002} : Codes{});
+    EXPECT_TRUE(IsStored(genuine));
+    EXPECT_EQ(IsStored(forged), !row.replaces);
+
+    const Bytes newer = root.Crl({.number = 3, .extensions = row.extensions});
+    EXPECT_EQ(GetAndInstallCRLByAddress(Wide(server.Serve("/newer", newer)).c_str()), 1);
+    EXPECT_TRUE(IsStored(newer));
+    EXPECT_EQ(IsStored(genuine), !row.replaces);
+  }
+}
+
+TEST_P(CrlDownloads, AForgedCrlAtTheDistributionPointStaysOutOfTheStore) {
+  const auto [root, impostor] = Namesakes("/O=Downloads/CN=Root");
+  const Bytes expired = root.Crl({.thisUpdate = -2h, .nextUpdate = -1h});
+  InstallCrl(expired);
+  const Bytes forged = SignedAgain(DerNode::Parse(root.Crl()), impostor);
+  const TestCert user = root.Issue({.extensions = kUserProfile + CrlAt(server.Serve("/crl", forged))});
+  EXPECT_EQ(CrlCheck(user).reason, kUndecided);
+  EXPECT_EQ(StoredCrls(), Crls{expired});
+}
+
+INSTANTIATE_ON_BOTH_STORES(CrlDownloads);
+
 }  // namespace

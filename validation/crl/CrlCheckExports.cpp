@@ -3,6 +3,7 @@
 #include "validation/crl/CrlDownload.h"
 #include "validation/crl/CrlInfo.h"
 #include "validation/crl/CrlManagment.h"
+#include "validation/crl/CrlSignature.h"
 
 int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
                              CRLInfo*** crlInfos, uint32_t* crlCount) {
@@ -24,7 +25,7 @@ int GetAndInstallCRLByAddress(const wchar_t* url) {
   return GuardExport(__func__, Error::None, [&] {
     Require(url, Error::BadArgument);
     const CrlPtr crl = GetRemoteCrlByHttp(url);
-    Require(crl, Error::CrlDownloadFailed);
+    Require(crl && MayInstallDownloadedCrl(*crl), Error::CrlDownloadFailed);
     Require(Common::InstallCRLToStore(*crl, kCaStore), Error::CrlCachingFailed);
   });
 }

@@ -26,6 +26,12 @@ CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts, std::op
   return issuers;
 }
 
+bool MayInstallDownloadedCrl(const ParsedCrl& crl) {
+  return !Common::ReplacesStoredCRL(crl, kCaStore) ||
+         std::ranges::any_of(GetCrlIssuers(crl),
+                             [&](const CertPtr& signer) { return IsSignedBy(crl, *signer); });
+}
+
 bool AllowsCrlSigning(const ParsedCert& cert) {
   const KeyUsage* usage = cert.ExtensionsOrNone().keyUsage;
   return !usage || (usage->bits & ZORV_KEY_USAGE_CRL_SIGN) != 0;

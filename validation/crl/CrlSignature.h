@@ -14,6 +14,10 @@ bool IsCertCrlIssuer(const ParsedCert& candidate, const ParsedCrl& crl);
 CertList GetCrlIssuers(const ParsedCrl& crl, const CertList& extraCerts = {},
                        std::optional<FILETIME> time = {});
 
+/// Whether a CRL from the network may go into "CA": one that would replace a stored CRL only when a
+/// certificate of its issuer in "CA" or "ROOT" signed it. That certificate's own path is not checked here.
+bool MayInstallDownloadedCrl(const ParsedCrl& crl);
+
 /// True also without a key usage extension.
 bool AllowsCrlSigning(const ParsedCert& cert);
 

@@ -64,11 +64,13 @@ bool OpenContainer::SetCertificate(ByteView certificate) {
 
 /// Changes the file only while it holds the key that this handle knows (or, like the handle, none).
 bool OpenContainer::Store(const std::function<void(ContainerContent&)>& change) {
-  auto updated = file_.Update([&](ContainerContent& stored) {
-    if (stored.publicKey != content_.publicKey) return false;
-    change(stored);
-    return true;
-  });
+  auto updated = file_.Update(
+      [&](ContainerContent& stored) {
+        if (stored.publicKey != content_.publicKey) return false;
+        change(stored);
+        return true;
+      },
+      isNew_);
   if (updated) content_ = std::move(*updated);
   return updated.has_value();
 }

@@ -11,8 +11,9 @@ namespace csp {
 /// once it is unlocked. Thread-safe.
 class OpenContainer {
  public:
-  OpenContainer(const Provider& provider, ContainerFile file, ContainerContent content)
-      : provider_(provider), file_(std::move(file)), content_(std::move(content)) {}
+  /// `isNew`: the file may be missing, and the first change writes it.
+  OpenContainer(const Provider& provider, ContainerFile file, ContainerContent content, bool isNew = false)
+      : provider_(provider), file_(std::move(file)), isNew_(isNew), content_(std::move(content)) {}
 
   const std::string& Name() const { return file_.Name(); }
 
@@ -38,6 +39,7 @@ class OpenContainer {
 
   const Provider& provider_;
   const ContainerFile file_;
+  const bool isNew_;
 
   mutable std::mutex mutex_;
   ContainerContent content_;

@@ -43,6 +43,13 @@ HCRYPTPROV_ptr ProviderContext::Open(const Provider& provider, ContainerFile fil
   return context;
 }
 
+HCRYPTPROV_ptr ProviderContext::Create(const Provider& provider, ContainerFile file) {
+  if (!provider.HasContainers() || !file.IsFree()) return {};
+  HCRYPTPROV_ptr context = Open(provider);
+  context->container_.emplace(provider, std::move(file), ContainerContent{}, true);
+  return context;
+}
+
 void ProviderContext::Release() {
   if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
@@ -98,8 +105,8 @@ bool CryptAcquireContextW(HCRYPTPROV* provider, const wchar_t* container, const 
   auto file = kind->HasContainers() ? ContainerFile::Named(type, CallerName(container)) : std::nullopt;
   if (!file) return false;
   if (flags & CRYPT_DELETEKEYSET) return file->Delete();
-  if ((flags & CRYPT_NEWKEYSET) && !file->Create()) return false;
-  *provider = ProviderContext::Open(*kind, std::move(*file)).release();
+  *provider = (flags & CRYPT_NEWKEYSET) ? ProviderContext::Create(*kind, std::move(*file)).release()
+                                        : ProviderContext::Open(*kind, std::move(*file)).release();
   return *provider != nullptr;
 }
 

@@ -16,6 +16,9 @@ class ProviderContext {
 
   /// An existing container; empty when it cannot be read.
   static HCRYPTPROV_ptr Open(const Provider& provider, ContainerFile file);
+  /// A new container, which is written whole with its key; until then the name stays free. It may take the
+  /// place of one without a key. Empty when the name is taken.
+  static HCRYPTPROV_ptr Create(const Provider& provider, ContainerFile file);
 
   void AddReference() { references_.fetch_add(1, std::memory_order_relaxed); }
   void Release();

@@ -36,8 +36,10 @@ std::vector<std::string> ContainerFile::List(uint32_t providerType) {
   return names;
 }
 
-bool ContainerFile::Create() const {
-  return FolderWriter(folder_).Create(fileName_, kContainerKind, Encode(name_, {}));
+bool ContainerFile::IsFree() const {
+  if (!folder_.Holds(fileName_, kContainerKind)) return true;
+  const auto content = Read();
+  return content && content->keySpec == 0;
 }
 
 bool ContainerFile::Delete() const {
@@ -57,10 +59,11 @@ std::optional<ContainerContent> ContainerFile::Read() const {
                           .certificate = ToBytes(certificate)};
 }
 
-std::optional<ContainerContent> ContainerFile::Update(
-    const std::function<bool(ContainerContent&)>& change) const {
+std::optional<ContainerContent> ContainerFile::Update(const std::function<bool(ContainerContent&)>& change,
+                                                      bool create) const {
   const FolderWriter writer(folder_);
   auto content = Read();
+  if (!content && create && !folder_.Holds(fileName_, kContainerKind)) content.emplace();
   if (!content || !change(*content) || !writer.Write(fileName_, kContainerKind, Encode(name_, *content))) {
     return std::nullopt;
   }

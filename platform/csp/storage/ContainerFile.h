@@ -29,14 +29,17 @@ class ContainerFile {
 
   const std::string& Name() const { return name_; }
 
-  /// Makes an empty container; fails when there is one.
-  bool Create() const;
+  /// Whether a new key may go here: there is no container of this name, or one without a key. A damaged
+  /// file is no free place.
+  bool IsFree() const;
   bool Delete() const;
   std::optional<ContainerContent> Read() const;
 
-  /// Reads, changes and writes the container with no other writer in between. Gives the new content; nothing,
-  /// with the file as it was, when a step fails or `change` answers false.
-  std::optional<ContainerContent> Update(const std::function<bool(ContainerContent&)>& change) const;
+  /// Reads, changes and writes the container with no other writer in between; where `create`, a missing
+  /// container is read as an empty one. Gives the new content; nothing, with the file as it was, when a step
+  /// fails or `change` answers false.
+  std::optional<ContainerContent> Update(const std::function<bool(ContainerContent&)>& change,
+                                         bool create = false) const;
 
  private:
   ContainerFile(Folder folder, std::string name)

@@ -146,6 +146,11 @@ bool Folder::IsReadable() const {
   return OpenDirectory(path_) || errno == ENOENT;
 }
 
+bool Folder::Holds(const std::string& name, FileKind kind) const {
+  std::error_code error;
+  return fs::exists(FilePath(name, kind), error) || error;
+}
+
 std::optional<SecretBytes> Folder::Read(const std::string& name, FileKind kind) const {
   return ReadContent(FilePath(name, kind), kind);
 }
@@ -175,11 +180,6 @@ bool FolderWriter::Write(const std::string& name, FileKind kind, ByteView conten
          WriteFileAtomically(folder_.FilePath(name, kind),
                              JoinFields({AsBytes(kind), content, DigestOf(CALG_SHA_256, content)}),
                              FileMode(folder_.location_));
-}
-
-bool FolderWriter::Create(const std::string& name, FileKind kind, ByteView content) const {
-  std::error_code error;
-  return !fs::exists(folder_.FilePath(name, kind), error) && !error && Write(name, kind, content);
 }
 
 bool FolderWriter::Remove(const std::string& name, FileKind kind) const {

@@ -37,6 +37,9 @@ class Folder {
   /// A folder that does not exist counts as readable, and as empty.
   bool IsReadable() const;
 
+  /// Whether the file exists, damaged or not; true also when that cannot be told.
+  bool Holds(const std::string& name, FileKind kind) const;
+
   /// Nothing for a file that is missing, unreadable or damaged.
   std::optional<SecretBytes> Read(const std::string& name, FileKind kind) const;
 
@@ -60,9 +63,6 @@ class FolderWriter {
   explicit FolderWriter(const Folder& folder);
 
   bool Write(const std::string& name, FileKind kind, ByteView content) const;
-
-  /// Fails when the file exists, even a damaged one.
-  bool Create(const std::string& name, FileKind kind, ByteView content) const;
 
   /// Fails when the file does not exist.
   bool Remove(const std::string& name, FileKind kind) const;

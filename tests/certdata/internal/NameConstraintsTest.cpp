@@ -60,6 +60,8 @@ TEST(NameConstraints, EachKindOfSubtreeHasItsInsideAndOutside) {
   const struct {
     DerNode base;
     Nodes inside, outside;
+    /// Names that the subtree excludes but does not permit.
+    Nodes excludedOnly = {};
   } cases[] = {
       {Dns("Bank.example"),
        {Dns("bank.example"), Dns("a-b.c.BANK.example"), Dns("bank.example."), Dns("ba\xFFnk.example")},
@@ -90,20 +92,24 @@ TEST(NameConstraints, EachKindOfSubtreeHasItsInsideAndOutside) {
        {Ip(FromHex("20010DB8 00000000 00000000 00000001"))},
        {Ip(FromHex("20010DB9 00000000 00000000 00000001")), Ip({0x20, 0x01, 0x0D, 0xB8})}},
       {Directory({Org("Bank"), Unit("IT")}),
+       {Directory({Org("BANK", kPrintable), Unit("it "), Cn("x")}), Directory({Org("Bank"), Unit("IT")})},
+       {Directory({Org("Bank")}), Directory({Org("Evil & Bank"), Unit("IT")}), Directory({})},
        {Directory({Cn("x"), Unit("it "), Org("BANK", kPrintable)}),
-        Directory({Rdn({Org("Bank"), Cn("x")}), Unit("IT")})},
-       {Directory({Org("Bank")}), Directory({Org("Evil & Bank"), Unit("IT")}), Directory({})}},
+        Directory({Rdn({Org("Bank"), Cn("x")}), Unit("IT")}),
+        Directory({Org("Bank"), Org("Evil"), Unit("IT")}), Directory({Rdn({Org("Bank"), Unit("IT")})})}},
       {Directory({Org("Bank"), Attr(kPseudonym, "a")}),
        {Directory({Org("Bank"), Attr(kPseudonym, "a")})},
        {Directory({Org("Bank"), Attr(kPseudonym, "b")})}}};
   for (const auto& test : cases) {
     const auto permitting = CheckerFor({Permit(test.base)});
     const auto excluding = CheckerFor({Exclude(test.base)});
-    for (const bool inside : {true, false}) {
-      for (const DerNode& name : inside ? test.inside : test.outside) {
+    for (const auto& [names, permitted, excluded] :
+         {std::tuple(test.inside, true, true), std::tuple(test.outside, false, false),
+          std::tuple(test.excludedOnly, false, true)}) {
+      for (const DerNode& name : names) {
         SCOPED_TRACE(testing::PrintToString(std::string(AsText(name.Encode()))));
-        EXPECT_EQ(permitting.CheckConstraints(*CertWith({name})), inside);
-        EXPECT_EQ(excluding.CheckConstraints(*CertWith({name})), !inside);
+        EXPECT_EQ(permitting.CheckConstraints(*CertWith({name})), permitted);
+        EXPECT_EQ(excluding.CheckConstraints(*CertWith({name})), !excluded);
       }
     }
   }
@@ -140,6 +146,7 @@ TEST(NameConstraints, NoNameEscapes) {
        true},
       {"permitted only as a UniversalString", {Permit(bank)}, {}, {Org("Evil"), universalBank}, false},
       {"excluded only as a UniversalString", {Exclude(bank)}, {}, {universalBank}, false},
+      {"permitted as a UniversalString alone", {Permit(bank)}, {}, {universalBank, Cn("x")}, false},
       {"a subject's address", {Permit(Email("bank"))}, {}, {Mail("a@bank"), Mail("b@bank")}, true},
       {"the first of two addresses", {Permit(Email("bank"))}, {}, {Mail("a@evil"), Mail("b@bank")}, false},
       {"an address inside an RDN", {Exclude(Email("evil"))}, {}, {Rdn({Cn("x"), Mail("a@evil")})}, false},

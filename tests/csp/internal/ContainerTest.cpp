@@ -122,6 +122,22 @@ TEST(Containers, NothingReplacesAKey) {
   EXPECT_FALSE(Generate(Acquire(kRsa, L"weak", CRYPT_NEWKEYSET), AT_SIGNATURE, 512));
 }
 
+TEST(Containers, ANewContainerIsWrittenOnlyWithItsKey) {
+  // Given up, or killed, before its key was made: nothing is left under the name.
+  EXPECT_TRUE(Acquire(kGost, L"key", CRYPT_NEWKEYSET));
+  EXPECT_THAT(ContainerNames(kGost), ElementsAre());
+  EXPECT_FALSE(Acquire(kGost, L"key"));
+
+  // One without a key, as an interrupted creation used to leave, gives way to a new key.
+  const auto file = csp::ContainerFile::Named(kGost.type, "keyless");
+  ASSERT_TRUE(file && file->Update([](csp::ContainerContent&) { return true; }, true));
+  EXPECT_THAT(ContainerNames(kGost), ElementsAre("keyless"));
+  const HCRYPTPROV_ptr created = Acquire(kGost, L"keyless", CRYPT_NEWKEYSET);
+  ASSERT_TRUE(Generate(created));
+  EXPECT_EQ(ExportKey(Acquire(kGost, L"keyless")), ExportKey(created));
+  EXPECT_THAT(ContainerNames(kGost), ElementsAre("keyless"));
+}
+
 TEST(Containers, ADamagedFileIsNeitherUsedNorOverwritten) {
   ASSERT_TRUE(NewKey(kGost, L"key"));
   const fs::path path = UserFiles(".key1").at(0);
