@@ -32,11 +32,11 @@ inline bool IsSurrogate(char32_t unit, char32_t half) {
   return (unit & ~kSurrogateMask) == half;
 }
 
-/// Consumes one character; nothing for an unpaired surrogate.
+/// Consumes one character; nothing for an unpaired surrogate or a value above U+10FFFF, which no text holds.
 inline std::optional<char32_t> TakeCodePoint(std::wstring_view& text) {
   const auto unit = static_cast<char32_t>(text.front());
   text.remove_prefix(1);
-  if (IsSurrogate(unit, kLowSurrogates)) return std::nullopt;
+  if (unit > kLastCodePoint || IsSurrogate(unit, kLowSurrogates)) return std::nullopt;
   if (!IsSurrogate(unit, kHighSurrogates)) return unit;
   if (text.empty() || !IsSurrogate(text.front(), kLowSurrogates)) return std::nullopt;
   const auto low = static_cast<char32_t>(text.front());
@@ -79,7 +79,7 @@ inline std::optional<char32_t> decode_utf8_char(std::string_view& text) {
   return value;
 }
 
-/// An unpaired surrogate is dropped or, when `strict`, gives nothing.
+/// What is no character (see TakeCodePoint) is dropped or, when `strict`, gives nothing.
 inline std::optional<std::string> Encode(std::wstring_view text, bool strict) {
   std::string encoded;
   encoded.reserve(text.size());

@@ -15,7 +15,7 @@ namespace {
 
 void WriteDisplayText(DisplayText& to, const wchar_t* text) {
   to.present = DisplayText_PR_utf8String;
-  SetBytes(to.choice.utf8String, AsBytes(ToUtf8(text)));
+  SetBytes(to.choice.utf8String, AsBytes(NarrowName(kCodePageUtf8, text)));
 }
 
 void WriteReference(NoticeReference& to, const CP_NoticeReference& reference) {

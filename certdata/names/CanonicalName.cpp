@@ -8,6 +8,7 @@
 #include "certdata/Common.h"
 #include "certdata/names/AttributeValue.h"
 #include "certdata/names/CertRdn.h"
+#include "runtime/text/Text.h"
 
 namespace {
 
@@ -15,7 +16,9 @@ namespace {
 std::string CanonicalAttribute(const AttributeTypeAndValue& attribute) {
   Bytes encoding = ber::WriteElement(ber::kOid, BytesOf(attribute.type));
   if (const auto value = ReadAttributeValue(BytesOf(attribute.value))) {
-    Append(encoding, WriteAttributeValue(StringType::Utf8, CanonicString(value->text).c_str()));
+    // Text that was read, not a caller's: what WriteAttributeValue would refuse is kept as ToUtf8 has it.
+    Append(encoding, ber::WriteElement(static_cast<ber::Tag>(StringType::Utf8),
+                                       AsBytes(ToUtf8(CanonicString(value->text)))));
   } else {
     Append(encoding, BytesOf(attribute.value));
   }

@@ -30,10 +30,8 @@ std::wstring WidenUnits(size_t unitSize, ByteView octets) {
   return WithoutZeros(std::move(text));
 }
 
-std::string NarrowName(uint32_t codePage, const wchar_t* text) {
-  const std::wstring_view wide = TextOrEmpty(text);
-  if (codePage == kCodePageUtf8) return ToUtf8(wide);
-  std::string narrow = ToCp1252(wide);
-  Require(std::ranges::count(narrow, '?') == std::ranges::count(wide, L'?'));
-  return narrow;
+std::string NarrowName(uint32_t codePage, std::wstring_view wide) {
+  auto narrow = codePage == kCodePageUtf8 ? ToUtf8Exactly(wide) : ToCp1252Exactly(wide);
+  Require(narrow);
+  return std::move(*narrow);
 }

@@ -117,6 +117,7 @@ std::optional<uint32_t> API::CompareOpenKeys(HCRYPTPROV container, const Subject
 }
 
 bool API::SetPinCode(HCRYPTPROV container, const wchar_t* pin) {
+  if (!CheckPinText(pin)) return false;
   // UTF-8, not the default code page: there all Cyrillic PINs of one length would be equal.
   std::string text = ToUtf8(TextOrEmpty(pin));
   const ScopeExit wipe([&] { Wipe(text.data(), text.size()); });

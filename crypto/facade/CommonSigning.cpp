@@ -4,6 +4,7 @@
 #include "crypto/contexts/CommonParams.h"
 #include "crypto/facade/BackEnd.h"
 #include "pkcs11/pkcs11Exp.h"
+#include "runtime/text/Text.h"
 
 using pkcs11::pkcs11Exp;
 
@@ -39,6 +40,7 @@ std::optional<Bytes> Common::CalculateHash(std::string_view oid, ByteView data, 
 
 std::unique_ptr<CommonSignParam> Common::SignInit(const SubjectPublicKeyInfo& key, const wchar_t* pin,
                                                   bool silent) {
+  if (!CheckPinText(pin)) return nullptr;
   auto opened = std::make_unique<CommonSignParam>();
   if (UsesToken()) {
     opened->pkcs11Param = pkcs11Exp::SignInit(key, pin, opened->algsInfo);

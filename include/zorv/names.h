@@ -5,7 +5,10 @@
  * the library made, an empty list has a null array, and a zero inside a text appears as U+FFFD.
  *
  * Where the encoding is an ASCII string (e-mail addresses, host names, URLs, country codes, numbers), a
- * caller's text is converted to Windows-1252; a character that has no place there fails the call. */
+ * caller's text is converted to Windows-1252; a character that is not in it exactly fails the call, and no
+ * look-alike stands in ("a" for U+0101, "-" for U+2212, "e" for the full-width U+FF45). Text written as UTF-8
+ * fails the call when it holds an unpaired surrogate or a value above U+10FFFF. Names that are read are not
+ * affected. */
 #ifndef ZORV_NAMES_H
 #define ZORV_NAMES_H
 

@@ -46,7 +46,8 @@ ZORV_API void pkcs11CloseSession(void);
 
 /* Logs in as the user or, with a `userType` of 0, as the security officer. The PIN is sent in Windows-1252
  * when that has all its characters, otherwise in UTF-8; all other calls send UTF-8. A token with its own PIN
- * pad is sent none. A result of 1 does not say that the thread has a session: without one, nothing is done.
+ * pad is sent none. A PIN that is not text fails, here and in every call that takes one (see types.h). A
+ * result of 1 does not say that the thread has a session: without one, nothing is done.
  */
 ZORV_API int pkcs11Login(const wchar_t* pin, int userType);
 

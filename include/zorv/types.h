@@ -31,7 +31,9 @@ typedef struct SYSTEMTIME {
   uint16_t wMilliseconds;
 } SYSTEMTIME;
 
-/* A certificate and the PIN of its private key; the caller owns both. */
+/* A certificate and the PIN of its private key; the caller owns both. Every call that takes a PIN, here or
+ * elsewhere, fails with 1006 when the PIN holds an unpaired surrogate or a value above U+10FFFF, and makes no
+ * key, container or output file: converted, such a PIN would lose units and open another key, or none. */
 typedef struct CertBlob {
   const uint8_t* certDer;
   uint32_t certLen;

@@ -13,7 +13,7 @@ namespace pkcs11 {
 namespace {
 
 std::string LabelOf(const DeviceInfo& device) {
-  return ToUtf8(TextOrEmpty(device.containerName));
+  return ContainerLabel(TextOrEmpty(device.containerName));
 }
 
 template <class Work>

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "pkcs11/keys/PublicKeys.h"
+#include "runtime/text/Text.h"
 
 namespace pkcs11 {
 namespace {
@@ -37,6 +38,12 @@ std::optional<CK_OBJECT_HANDLE> CertificateWith(HardwareEDS& token, ByteView id,
 }
 
 }  // namespace
+
+std::string ContainerLabel(std::wstring_view name) {
+  auto label = ToUtf8Exactly(name);
+  Require(label, Error::TokenTextConversionFailed);
+  return std::move(*label);
+}
 
 Template PublicKeyNamed(std::string_view label) {
   return {{CKA_CLASS, CKO_PUBLIC_KEY}, {CKA_LABEL, AsBytes(label)}};

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "pkcs11/objects/Objects.h"
 
 namespace pkcs11 {
+
+/// The CKA_LABEL for a caller's container name. Raises with Error::TokenTextConversionFailed for a name that
+/// is not text: without the units that UTF-8 cannot carry it would name another container.
+std::string ContainerLabel(std::wstring_view name);
 
 /// Finds the public key of a container.
 Template PublicKeyNamed(std::string_view label);

@@ -27,7 +27,7 @@ struct PairTemplates {
 };
 
 std::string LabelOf(std::wstring_view name) {
-  std::string label = ToUtf8(name);
+  std::string label = ContainerLabel(name);
   Require(!label.empty(), Error::TokenTextConversionFailed);
   return label;
 }

@@ -8,12 +8,13 @@
 namespace pkcs11 {
 namespace {
 
-/// Character by character, so that no whole PIN ever lies in an ordinary string.
+/// Character by character, so that no whole PIN ever lies in an ordinary string. Raises, with
+/// Error::BadArgument, for a PIN that is not text: what would be dropped could make it another PIN.
 SecretBytes EncodePin(std::wstring_view pin, std::string (*encode)(std::wstring_view)) {
   SecretBytes encoded;
   while (!pin.empty()) {
     const auto codePoint = utf8::TakeCodePoint(pin);
-    if (!codePoint) continue;
+    Require(codePoint, Error::BadArgument);
     const auto character = static_cast<wchar_t>(*codePoint);
     std::string bytes = encode({&character, 1});
     encoded.insert(encoded.end(), bytes.begin(), bytes.end());
@@ -66,7 +67,6 @@ bool logoutOnToken(HardwareEDS& token) {
 
 Login::Login(HardwareEDS& token, const wchar_t* pin) {
   const SecretBytes encoded = Utf8Pin(TextOrEmpty(pin));
-  Require(!encoded.empty() || TextOrEmpty(pin).empty());
   if (!loginOnToken(token, encoded, CKU_USER)) return;
   token_ = std::make_shared<const SessionRef>(token.weak_from_this());
   token.pendingLogin = token_;

@@ -7,7 +7,8 @@
 
 namespace pkcs11 {
 
-/// The two encodings in which a PIN reaches a token. They leave no copy behind.
+/// The two encodings in which a PIN reaches a token. They leave no copy behind, and raise, with
+/// Error::BadArgument, for a PIN that is not text.
 SecretBytes Utf8Pin(std::wstring_view pin);
 SecretBytes Cp1252OrUtf8Pin(std::wstring_view pin);
 

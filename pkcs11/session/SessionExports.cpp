@@ -40,6 +40,7 @@ void pkcs11CloseSession() {
 
 int pkcs11Login(const wchar_t* pin, int userType) {
   return GuardExport(__func__, Error::None, [&] {
+    Require(CheckPinText(pin));
     if (const auto token = LockedSession::OfThisThread()) {
       loginOnToken(*token, Cp1252OrUtf8Pin(TextOrEmpty(pin)), userType ? CKU_USER : CKU_SO);
     }

@@ -1,11 +1,17 @@
 #include "runtime/text/Text.h"
 
+#include "base/Utf8.h"
 #include "certdata/Common.h"
 #include "runtime/CallerMemory.h"
+#include "runtime/errors/Failure.h"
 #include "runtime/text/CodePages.h"
 
 std::string ToUtf8(std::wstring_view text) {
   return EncodeUtf8(text, 0).value();
+}
+
+std::optional<std::string> ToUtf8Exactly(std::wstring_view text) {
+  return EncodeUtf8(text, WC_ERR_INVALID_CHARS);
 }
 
 std::wstring FromUtf8(std::string_view text) {
@@ -20,8 +26,25 @@ std::wstring FromCp1252(std::string_view text) {
   return DecodeCp1252(text, 0);
 }
 
+std::optional<std::string> ToCp1252Exactly(std::wstring_view text) {
+  Cp1252Text encoded = EncodeCp1252(text, WC_NO_BEST_FIT_CHARS);
+  if (encoded.usedDefaultChar) return std::nullopt;
+  return std::move(encoded.text);
+}
+
 bool FitsCp1252(std::wstring_view text) {
-  return !EncodeCp1252(text, WC_NO_BEST_FIT_CHARS).usedDefaultChar;
+  return ToCp1252Exactly(text).has_value();
+}
+
+bool CheckPinText(const wchar_t* pin) {
+  // Read in place: no copy of the PIN is made that would have to be wiped.
+  for (std::wstring_view text = TextOrEmpty(pin); !text.empty();) {
+    if (!utf8::TakeCodePoint(text)) {
+      RecordError(Error::BadArgument);
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string LowerAscii(std::string_view text) {

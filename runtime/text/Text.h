@@ -2,14 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 inline constexpr uint32_t kCodePage1252 = 0;
 inline constexpr uint32_t kCodePageUtf8 = 65001;
 
-/// Joins surrogate pairs and drops unpaired surrogates.
+/// Joins surrogate pairs and drops unpaired surrogates and values above U+10FFFF.
 std::string ToUtf8(std::wstring_view text);
+
+/// The same for a caller's text that must arrive whole: nothing when ToUtf8 would drop a unit.
+std::optional<std::string> ToUtf8Exactly(std::wstring_view text);
 
 /// Drops invalid sequences. A character above U+FFFF becomes a surrogate pair.
 std::wstring FromUtf8(std::string_view text);
@@ -18,8 +22,17 @@ std::wstring FromUtf8(std::string_view text);
 std::string ToCp1252(std::wstring_view text);
 std::wstring FromCp1252(std::string_view text);
 
-/// Whether ToCp1252 keeps every character, so that FromCp1252 gives `text` back.
+/// The same without look-alikes: nothing when a character has no byte of its own, so that FromCp1252 would
+/// not give `text` back.
+std::optional<std::string> ToCp1252Exactly(std::wstring_view text);
+
+/// Whether ToCp1252Exactly has a result.
 bool FitsCp1252(std::wstring_view text);
+
+/// Whether a caller's PIN (null counts as none) is text; records Error::BadArgument when it is not.
+/// Converted, an unpaired surrogate would be lost, so that "a\xDC00b" opened the key of "ab", and "\xD800"
+/// none at all.
+bool CheckPinText(const wchar_t* pin);
 
 /// Changes only the letters A to Z, whatever the locale.
 std::string LowerAscii(std::string_view text);

@@ -6,6 +6,7 @@
 #include "asn1/ber/Tlv.h"
 #include "base/Oids.h"
 #include "certdata/Common.h"
+#include "certdata/names/NameText.h"
 #include "runtime/text/Text.h"
 
 namespace {
@@ -27,11 +28,12 @@ void AppendOtherName(GeneralNames*& names, std::string_view type, ByteView value
 }
 
 void AppendOtherText(GeneralNames*& names, std::string_view type, std::wstring_view text) {
-  AppendOtherName(names, type, EncodeString(StringType::Utf8, ToUtf8(text)));
+  AppendOtherName(names, type, EncodeString(StringType::Utf8, NarrowName(kCodePageUtf8, text)));
 }
 
 void SetTransactionId(GeneralName& name, std::wstring_view text) {
-  SetOtherName(name, oid::kDvcsTransactionId, EncodeString(StringType::Printable, ToUtf8(text)));
+  SetOtherName(name, oid::kDvcsTransactionId,
+               EncodeString(StringType::Printable, NarrowName(kCodePageUtf8, text)));
 }
 
 bool IsOtherName(const GeneralName& name, std::string_view type) {

@@ -143,6 +143,23 @@ TEST_F(TokenContainers, AFailedGenerationLeavesNothing) {
   ExpectAtRest();
 }
 
+TEST_F(TokenContainers, ANameThatIsNotTextNamesNoContainer) {
+  ASSERT_TRUE(Succeeded(TryRequest(GostKey(L"a"))));
+  const size_t objects = ObjectCount();
+  // Without their last unit, these would name "a", or make a container "b".
+  for (const std::wstring suffix : {L"\xD800", L"\xDC00", L"\x110000"}) {
+    SCOPED_TRACE(suffix.size());
+    const std::wstring taken = L"a" + suffix, fresh = L"b" + suffix;
+    const DeviceInfo device{L"", taken.c_str(), kSoftTokenPin};
+    EXPECT_TRUE(FailedWith(DeleteContainer(&device), {70043}));
+    OutBuffer cert;
+    EXPECT_TRUE(FailedWith(GetCertFromDevice(&device, &cert.data, &cert.size), {70043}));
+    EXPECT_TRUE(FailedWith(TryRequest(GostKey(fresh.c_str())), {70043}));
+    EXPECT_EQ(ObjectCount(), objects);
+    ExpectAtRest();
+  }
+}
+
 TEST_F(TokenContainers, DeletionSparesAnotherKeyWithTheSameId) {
   const auto other = Object(CKO_PRIVATE_KEY, "other", "01000000");
   token->Plant(other);

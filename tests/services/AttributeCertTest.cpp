@@ -40,7 +40,8 @@ TEST(AttributeCert, RoleIsOptionalButNeverAltered) {
   const Signer authority(root);
   EXPECT_EQ(DerNode::Parse(IssueBy(authority.Blob(), ParamFor(root)).bytes).At({0, -1}).Encode(),
             FromHex("3000"));
-  for (RoleAttr role : {RoleAttr{nullptr}, RoleAttr{L""}, RoleAttr{L"админ"}}) {
+  for (RoleAttr role : {RoleAttr{nullptr}, RoleAttr{L""}, RoleAttr{L"админ"}, RoleAttr{L"Ādmin"},
+                        RoleAttr{L"urn:role:\uFF41dmin"}}) {
     EXPECT_EQ(IssueBy(authority.Blob(), ParamFor(root, &role)).errors, (Codes{21000, 21001, 21002}));
   }
 }

@@ -198,9 +198,26 @@ TEST(CertIssuance, ExtensionThatCannotBeBuiltFailsTheCall) {
   PolConstraints noConstraint{};
   PolicyMappingPair* nullPair = nullptr;
   PolicyMapping badMapping{.count = 1, .mappings = &nullPair};
+  // Characters that only a look-alike or a dropped unit would write: the names would be others.
+  OneUrl minus(L"http://example.com/base\u2212delta.crl"), macron(L"http://exāmple.com/base.crl");
+  wchar_t* wideHost[] = {Text(L"\uFF45xample.com")};
+  SubjectAlternativeName wideName{.dnsNames = wideHost, .dnsNameCount = 1};
+  wchar_t* macronMail[] = {Text(L"ivan@exāmple.ru")};
+  SubjectAlternativeName macronAddress{.emails = macronMail, .emailCount = 1};
+  AuthInfoAccessDescription fullWidth{Text(L"1.3.6.1.5.5.7.48.1"), Text(L"http://ocsp.\uFF45xample.com")};
+  AuthInfoAccessDescription* descriptions[] = {&fullWidth};
+  AuthInfoAccess wideAccess{.descriptions = descriptions, .count = 1};
+  SubjectSignTool surrogateTool{.tool = Text(L"Tool \xD800")}, beyondTool{.tool = Text(L"Tool \x110000")};
   const std::pair<CertExtensions, Codes> cases[] = {
       {{.eku = &badPurpose}, {20005, 20006, 14002}},
       {{.crlDistrPoints = &cyrillic.points}, {20013}},
+      {{.crlDistrPoints = &minus.points}, {20013}},
+      {{.freshestCrl = &macron.points}, {20013}},
+      {{.subjectAltName = &wideName}, {20023}},
+      {{.subjectAltName = &macronAddress}, {20023}},
+      {{.authInfoAccess = &wideAccess}, {20015}},
+      {{.subjectSignTool = &surrogateTool}, {20019}},
+      {{.subjectSignTool = &beyondTool}, {20019}},
       {{.subjectSignTool = &emptyTool}, {20019}},
       {{.issuerSignTool = &missingTool}, {20021, 20004}},
       {{.subjectAltName = &noNames}, {20023}},
@@ -225,6 +242,40 @@ TEST(CertIssuance, ExtensionThatCannotBeBuiltFailsTheCall) {
     EXPECT_EQ(Issue(CreateUserCert, &issuer, &userParam).errors, above({13030, 13032}));
   }
   EXPECT_NO_THROW(MakeRequest(key, {})) << "the failures left no container of that name";
+}
+
+TEST(CertIssuance, ANameIsWrittenAsGivenOrNotAtAll) {
+  const KeyParam key = NewKeyParam(KeyKind::GostA, nullptr, L"Named exactly");
+  const struct {
+    wchar_t* Cert_RDN::*field;
+    const wchar_t* text;
+  } refused[] = {
+      {&Cert_RDN::emailAddress, L"ivan@exāmple.ru"},   // IA5String in code page 1252: 'a' would stand in
+      {&Cert_RDN::domainComponent, L"\uFF45xample"},   // full-width: 'e'
+      {&Cert_RDN::serialNumber, L"12\u221234"},        // minus sign: '-'
+      {&Cert_RDN::countryName, L"R\u0551"},            // Armenian: '?'
+      {&Cert_RDN::commonName, L"Иван\xDC00ов"},        // UTF8String: an unpaired surrogate would be dropped
+      {&Cert_RDN::organizationName, L"Zorv\x110000"},  // and so would a value above U+10FFFF
+  };
+  for (const auto& [field, text] : refused) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(text).size()));
+    CertRequestParam param{};
+    param.subject.*field = Text(text);
+    EXPECT_EQ(Issue(CreateCertRequest, &key, &param).errors, (Codes{13017, 13036}));
+  }
+
+  // Exact characters go through: é in code page 1252, Cyrillic in UTF-8.
+  CertRequestParam param{};
+  param.subject.emailAddress = Text(L"rené@example.com");
+  param.subject.commonName = Text(L"Иванов Иван");
+  wchar_t* host[] = {Text(L"café.example")};
+  SubjectAlternativeName altName{.dnsNames = host, .dnsNameCount = 1};
+  const Bytes request = MakeRequest(key, param);
+  EXPECT_THAT(std::string(AsText(OpenSsl({"req -noout -subject -nameopt utf8,sep_comma_plus -in", request}))),
+              HasSubstr("emailAddress=rené@example.com,CN=Иванов Иван"));
+  auto rootParam = ParamFor<SelfSignCertParam>(request, {.subjectAltName = &altName});
+  EXPECT_THAT(Print(MustIssue(CreateSelfSignCert, &rootParam), "-ext subjectAltName"),
+              HasSubstr("DNS:caf\xE9.example"));
 }
 
 TEST(CertIssuance, BadInputIsRefusedInOrder) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/Oids.h"
+#include "certdata/names/NameText.h"
 #include "certdata/names/RecordLists.h"
 #include "runtime/ExportGuard.h"
 #include "runtime/text/Text.h"
@@ -70,7 +71,7 @@ int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint8_t* seri
   return GuardExport(__func__, Error::DvcsResponseCreateFailed, [&] {
     Require(request && len != 0 && hashOid && out && outLen, Error::BadArgument);
     const ByteView number(serial, serial ? serialLen : 0);
-    DVCResponse response({request, len}, {number, ToCp1252(hashOid), extraText, tspAddress});
+    DVCResponse response({request, len}, {number, NarrowName(kCodePage1252, hashOid), extraText, tspAddress});
     HandOut(response.CreateDVCSResponse(), *out, *outLen);
   });
 }
@@ -95,7 +96,8 @@ int MergeDVCSResponces(const uint8_t* request, uint32_t len, uint32_t mergeCount
                        const wchar_t* hashOid, const wchar_t* tspAddress, uint8_t** out, uint32_t* outLen) {
   return GuardExport(__func__, Error::DvcsMergeFailed, [&] {
     Require(request && len != 0 && serial && serialLen != 0 && hashOid && out && outLen, Error::BadArgument);
-    DVCResponse response({request, len}, {{serial, serialLen}, ToCp1252(hashOid), nullptr, tspAddress});
+    DVCResponse response({request, len},
+                         {{serial, serialLen}, NarrowName(kCodePage1252, hashOid), nullptr, tspAddress});
     HandOut(response.MergeDVCSResponces(CallerAnswers(mergeItems, mergeCount)), *out, *outLen);
   });
 }

@@ -9,15 +9,20 @@
 
 namespace {
 
-TEST(Utf8, EncodesPairsAndDropsLoneSurrogates) {
+TEST(Utf8, EncodesPairsAndDropsWhatIsNoCharacter) {
   const std::pair<std::wstring, std::string> cases[] = {
       {L"\x7F\x80\x7FF\x800\xFFFF", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
       {L"\xD83D\xDE00z", "\xF0\x9F\x98\x80z"},
       {L"\x1F600z", "\xF0\x9F\x98\x80z"},
       {L"\xDE00y\xD83Dz\xD83D", "yz"},
+      {L"\x110000y\x7FFFFFFFz\xFFFFFFFF", "yz"},
   };
   for (const auto& [wide, narrow] : cases) EXPECT_EQ(ToUtf8(wide), narrow);
   EXPECT_FALSE(EncodeUtf8(L"\xD83Dz", WC_ERR_INVALID_CHARS));
+  EXPECT_EQ(ToUtf8Exactly(L"\xD83D\xDE00z\x10FFFF"), "\xF0\x9F\x98\x80z\xF4\x8F\xBF\xBF");
+  for (const wchar_t* broken : {L"\xD83Dz", L"\xDE00", L"y\x110000", L"\xFFFFFFFF"}) {
+    EXPECT_FALSE(ToUtf8Exactly(broken));
+  }
 }
 
 TEST(Utf8, DecodesToPairsAndDropsInvalidSequences) {
@@ -62,7 +67,11 @@ TEST(Cp1252, FlagsDecideWhatStandsForAMissingCharacter) {
     EXPECT_EQ(encoded.usedDefaultChar, narrow.find('#') != std::string::npos) << narrow;
   }
   EXPECT_TRUE(FitsCp1252(L"é€?"));
-  EXPECT_FALSE(FitsCp1252(L"\u0100"));
+  EXPECT_EQ(ToCp1252Exactly(L"é€?"), "\xE9\x80?");
+  for (const wchar_t* inexact : {L"\u0100", L"\u2212", L"\uFF45", L"я", L"\xD800", L"\x110000"}) {
+    EXPECT_FALSE(FitsCp1252(inexact));
+    EXPECT_FALSE(ToCp1252Exactly(inexact));
+  }
 }
 
 TEST(Converters, KeepTheWin32Conventions) {
