@@ -7,6 +7,8 @@
 
 #include "tests/runtime/TraceLog.h"
 #include "tests/support/Process.h"
+#include "tests/support/Signer.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -61,6 +63,16 @@ TEST(Host, ExitsWhileAnotherThreadLogs) {
     const ProcessResult result = RunLoadingHost("fork", 0, kAbandoningThreads);
     ASSERT_EQ(result.status, 0) << result.errors;
   }
+}
+
+TEST(Host, KeepsItsOwnLog4cplusThroughLoadingSigningAndUnloading) {
+  const Signer signer(TestCert::Root());
+  const std::string hostLog = ScratchPath();
+  const ProcessResult result =
+      RunProcess({fs::path(LOG4CPLUS_HOST), fs::path(LIBRARY), ScratchFile(signer.der), hostLog});
+  ASSERT_TRUE(result.ok()) << result;
+  EXPECT_EQ(ReadText(hostLog), "host: before loading\nhost: loaded\nhost: signed\nhost: unloaded\n");
+  EXPECT_EQ(Occurrences("SignData() leave", ReadText(LogOf("log4cplus_host"))), 1u);
 }
 
 std::set<std::string> DeclaredNames() {
