@@ -273,7 +273,7 @@ TEST_F(Envelope, TheCertificateIsNotGivenForAnEnvelopeCutShort) {
     ASSERT_TRUE(Succeeded(InitDecodeMessage(output)));
     ASSERT_TRUE(Succeeded(DecodeMessageUpdate(envelope.data(), 1500, false)));
     EXPECT_EQ(DecodedCert(), Bytes());
-    EXPECT_EQ(TakeErrors(), Codes{12007});
+    EXPECT_EQ(TakeErrors(), (Codes{12007, 12007}));
     EXPECT_FALSE(exists(path));
   }
   // Without a last chunk, a whole envelope is still finished.
