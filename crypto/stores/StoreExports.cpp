@@ -24,7 +24,8 @@ int InstallCertToStoreWithPrivateKeyRef(const uint8_t* der, uint32_t length, uin
   return GuardExport(__func__, Error::None, [&] {
     Require(der && length && storeName, Error::BadArgument);
     const CertPtr cert = ParsedCert::ParseOrFail({der, length}, Error::BadCertificateData);
-    Require(Common::InstallCertToStoreWithPrivateKeyRef(*cert, location, storeName), Error::CertKeyLinkFailed);
+    Require(Common::InstallCertToStoreWithPrivateKeyRef(*cert, location, storeName),
+            Error::CertKeyLinkFailed);
   });
 }
 

@@ -41,8 +41,8 @@ std::string WithUserInfoMasked(std::string text) {
   return text;
 }
 
-/// libcurl names the user of every authentication it answers, as in "Proxy auth using Basic with user 'name'".
-/// The name goes as the password does; the quote that ends it is the line's last.
+/// libcurl names the user of every authentication it answers, as in "Proxy auth using Basic with user
+/// 'name'". The name goes as the password does; the quote that ends it is the line's last.
 std::string WithoutUserNames(std::string text) {
   constexpr std::string_view kUser = " with user '";
   for (size_t at = text.find(kUser); at != npos; at = text.find(kUser, at)) {

@@ -16,7 +16,7 @@ const void* BaseOf(const void* code) {
   return dladdr(code, &info) != 0 ? info.dli_fbase : nullptr;
 }
 
-const ElfW(Dyn)* DynamicSection(const dl_phdr_info& object) {
+const ElfW(Dyn) * DynamicSection(const dl_phdr_info& object) {
   for (ElfW(Half) i = 0; i < object.dlpi_phnum; ++i) {
     if (object.dlpi_phdr[i].p_type == PT_DYNAMIC) {
       return reinterpret_cast<const ElfW(Dyn)*>(object.dlpi_addr + object.dlpi_phdr[i].p_vaddr);
@@ -38,7 +38,8 @@ void ForEachName(const dl_phdr_info& object, ElfW(Sxword) tag, Visit&& visit) {
   // The loader relocates the entry in place, except in a read-only section such as the vDSO's.
   if (strings < object.dlpi_addr) strings += object.dlpi_addr;
   for (const ElfW(Dyn)* entry = dynamic; entry->d_tag != DT_NULL; ++entry) {
-    if (entry->d_tag == tag) visit(std::string_view(reinterpret_cast<const char*>(strings + entry->d_un.d_val)));
+    if (entry->d_tag == tag)
+      visit(std::string_view(reinterpret_cast<const char*>(strings + entry->d_un.d_val)));
   }
 }
 

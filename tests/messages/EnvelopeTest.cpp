@@ -169,7 +169,8 @@ TEST_F(Envelope, AWrongPinIsWipedOnceTheKeyRefusedIt) {
   ASSERT_TRUE(Succeeded(InitDecodeMessageWithPin(nullptr, pin.data())));
   // The whole envelope, but not yet marked as the last chunk: the operation goes on without a key.
   ASSERT_TRUE(Succeeded(DecodeMessageUpdate(envelope.data(), envelope.size(), false)));
-  EXPECT_FALSE(MemoryHolds({reinterpret_cast<const uint8_t*>(pin.data()), std::wcslen(pin.data()) * sizeof(wchar_t)}));
+  EXPECT_FALSE(
+      MemoryHolds({reinterpret_cast<const uint8_t*>(pin.data()), std::wcslen(pin.data()) * sizeof(wchar_t)}));
   EXPECT_EQ(DecodeMessageUpdate(nullptr, 0, true), 0);
   EXPECT_THAT(TakeErrors(), StartsWithCodes({12007, 12004}));
 }

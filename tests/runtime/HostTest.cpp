@@ -8,7 +8,6 @@
 #include "tests/runtime/TraceLog.h"
 #include "tests/support/Process.h"
 #include "tests/support/Signer.h"
-#include "tests/support/Process.h"
 
 namespace {
 
