@@ -5,8 +5,8 @@
 
 #include <log4cplus/config.hxx>
 
-#include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -47,6 +47,9 @@ struct Survey {
   const void* ours = nullptr;
   const void* log4cplus = nullptr;
   std::string_view log4cplusName;
+  bool seenAny = false;
+  /// Linked into a program rather than loaded, we are part of the host, and so is its log4cplus.
+  bool oursIsTheProgram = false;
   bool seenOurs = false;
   bool log4cplusBeforeUs = false;
   bool neededByOthers = false;
@@ -63,7 +66,9 @@ int FindLog4cplusName(dl_phdr_info* object, size_t, void* context) {
 int SurveyObject(dl_phdr_info* object, size_t, void* context) {
   auto& survey = *static_cast<Survey*>(context);
   const auto* base = reinterpret_cast<const void*>(object->dlpi_addr);
+  const bool first = !std::exchange(survey.seenAny, true);
   if (base == survey.ours) {
+    survey.oursIsTheProgram = first;
     survey.seenOurs = true;
   } else if (base == survey.log4cplus) {
     survey.log4cplusBeforeUs = !survey.seenOurs;
@@ -80,10 +85,10 @@ int SurveyObject(dl_phdr_info* object, size_t, void* context) {
 bool OnlyWeUseLog4cplus() {
   Survey survey{.ours = BaseOf(reinterpret_cast<const void*>(&OnlyWeUseLog4cplus)),
                 .log4cplus = BaseOf(reinterpret_cast<const void*>(&log4cplus::setThreadPoolSize))};
-  // Linked into a program of its own, the library shares its object with the program.
+  // The same object when the program that holds us calls log4cplus through a stub of its own.
   if (!survey.ours || !survey.log4cplus || survey.ours == survey.log4cplus) return false;
   dl_iterate_phdr(FindLog4cplusName, &survey);
   if (survey.log4cplusName.empty()) return false;
   dl_iterate_phdr(SurveyObject, &survey);
-  return survey.seenOurs && !survey.log4cplusBeforeUs && !survey.neededByOthers;
+  return survey.seenOurs && !survey.oursIsTheProgram && !survey.log4cplusBeforeUs && !survey.neededByOthers;
 }
