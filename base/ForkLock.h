@@ -6,7 +6,9 @@
 #include <mutex>
 
 /// Makes every fork wait for `Mutex`, so that no child finds it held by a thread that the child lacks. Call
-/// it once for a mutex under which no other such mutex is taken. It ends when the library is unloaded.
+/// it once for a mutex under which no other such mutex is taken. It ends when the library is unloaded: the C
+/// library notes which object registers a handler, and dlclose drops that object's handlers before the code
+/// goes.
 template <std::mutex& Mutex>
 void HoldAcrossFork() {
   const auto unlock = [] { Mutex.unlock(); };

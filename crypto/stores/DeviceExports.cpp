@@ -43,6 +43,6 @@ int PfxExportCert(const uint8_t* der, uint32_t length, const wchar_t*, uint8_t**
   return GuardExport(__func__, Error::None, [&] {
     Require(der && length && pfx && pfxLength, Error::BadArgument);
     // No back end lets a private key out.
-    Fail();
+    Fail(Error::PrivateKeyAccessFailed);
   });
 }

@@ -24,7 +24,8 @@ int InstallCertToStoreWithPrivateKeyRef(const uint8_t* der, uint32_t length, uin
   return GuardExport(__func__, Error::None, [&] {
     Require(der && length && storeName, Error::BadArgument);
     const CertPtr cert = ParsedCert::ParseOrFail({der, length}, Error::BadCertificateData);
-    Require(Common::InstallCertToStoreWithPrivateKeyRef(*cert, location, storeName));
+    Require(Common::InstallCertToStoreWithPrivateKeyRef(*cert, location, storeName),
+            Error::CertKeyLinkFailed);
   });
 }
 
@@ -32,7 +33,7 @@ int DeleteCertificate(uint32_t, const wchar_t* storeName, const uint8_t* der, ui
   return GuardExport(__func__, Error::None, [&] {
     Require(der && length && storeName, Error::BadArgument);
     const CertPtr cert = ParsedCert::ParseOrFail({der, length}, Error::BadCertificateData);
-    Require(Common::DeleteCertificateFromStore(*cert, storeName));
+    Require(Common::DeleteCertificateFromStore(*cert, storeName), Error::CertFromStoreFailed);
   });
 }
 
@@ -52,6 +53,6 @@ int DeleteCrl(uint32_t, const wchar_t* storeName, const uint8_t* der, uint32_t l
   return GuardExport(__func__, Error::None, [&] {
     Require(der && length && storeName, Error::BadArgument);
     const CrlPtr crl = ParsedCrl::ParseOrFail({der, length}, Error::BadCrlData);
-    Require(Common::DeleteCRLFromStore(storeName, *crl));
+    Require(Common::DeleteCRLFromStore(storeName, *crl), Error::CrlNotFound);
   });
 }

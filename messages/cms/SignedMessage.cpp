@@ -49,9 +49,9 @@ SignedMessage ReadSignedMessage(ByteView ber, ByteSink onContent) {
   return reader.Finish();
 }
 
-SignedMessage ReadSignedFile(const wchar_t* path, ByteSink onContent) {
+SignedMessage ReadSignedFile(const wchar_t* path, ByteSink onContent, Error unreadable) {
   SignedMessageReader reader({}, std::move(onContent));
-  Require(StreamFile(path, FileForm::DerOrBase64, [&](ByteView piece) { reader.Feed(piece); }));
+  Require(StreamFile(path, FileForm::DerOrBase64, [&](ByteView piece) { reader.Feed(piece); }), unreadable);
   return reader.Finish();
 }
 

@@ -54,9 +54,9 @@ bool IsSignedDataType(const SignedDataFields& fields);
 /// Reads a message in memory, passing its content to `onContent`. Bytes after its end are ignored.
 SignedMessage ReadSignedMessage(ByteView ber, ByteSink onContent = {});
 
-/// The same for a file of any size, binary or Base64. One that cannot be read raises without a code. The
-/// content has been passed on before it is known whether the message is complete.
-SignedMessage ReadSignedFile(const wchar_t* path, ByteSink onContent = {});
+/// The same for a file of any size, binary or Base64. One that cannot be opened or read raises with
+/// `unreadable`. The content has been passed on before it is known whether the message is complete.
+SignedMessage ReadSignedFile(const wchar_t* path, ByteSink onContent = {}, Error unreadable = Error::None);
 
 /// A whole message with its content, if it has any. Adds `failure` to the codes.
 AsnObject<SignedContent> DecodeSignedMessage(ByteView ber, Error failure = Error::None);

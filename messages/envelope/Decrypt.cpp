@@ -60,6 +60,8 @@ void DecryptClass::SearchKeyOnce() {
   RecipientCandidates certificates;
   for (const auto& [index, cert] : candidates_) certificates[index] = &cert->Value();
   if (!certificates.empty()) chosenIndex_ = Common::FindSessionKey(envelope_, certificates);
+  // Nothing asks for the PIN again, and a wrong one would otherwise stay until the operation ends.
+  envelope_.pin = StoredPin();
   searchErrors_ = ErrorRouting::TakeCodes();
 }
 

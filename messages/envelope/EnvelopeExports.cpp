@@ -149,8 +149,9 @@ int DecodeMessageUpdateReturnData(const uint8_t* data, uint32_t length, bool las
 }
 
 int GetDecodedCert(uint8_t** cert, uint32_t* certLength) {
-  return GuardExport(__func__, {Error::None, DecryptSlot::Clear}, [&] {
+  return GuardExport(__func__, kDecrypting, [&] {
     Require(cert && certLength, Error::BadArgument);
+    Require(DecryptSlot::Get(), Error::BadArgument);
     DecryptClass& decryption = Running<DecryptSlot>();
     const ByteView certDer = decryption.GetDecryptionCert().Der();
     // Also for a caller that has marked no chunk as the last.

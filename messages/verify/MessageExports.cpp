@@ -77,7 +77,7 @@ int GetDataFromSignData(const uint8_t* data, uint32_t length, uint8_t** content,
 }
 
 int GetDataFromSignFile(const wchar_t* signatureFile, const wchar_t* outputFile) {
-  return GuardExport(__func__, Error::None,
+  return GuardExport(__func__, Error::ContentUnavailable,
                      [&] { Require(VerifyEDS::GetDataFromSignFile(signatureFile, outputFile)); });
 }
 

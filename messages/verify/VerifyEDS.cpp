@@ -200,12 +200,13 @@ std::optional<bool> VerifyEDS::VerifyDetachedSign(ByteView message, ByteView con
 
 bool VerifyEDS::GetDataFromSignFile(const wchar_t* signatureFile, const wchar_t* outputFile) {
   return GuardStep(__func__, Error::None, [&] {
-    Require(signatureFile && outputFile, Error::FileNameMissing);
+    Require(signatureFile && *signatureFile && outputFile && *outputFile, Error::FileNameMissing);
     Require(!IsSameFile(signatureFile, outputFile), Error::BadArgument);
     OutputFile output;
-    Require(output.Open(outputFile));
+    Require(output.Open(outputFile), Error::DataWriteFailed);
     const auto write = [&](ByteView piece) { Require(output.Write(piece), Error::DataWriteFailed); };
-    Require(ReadSignedFile(signatureFile, write).WasAttached());
+    Require(ReadSignedFile(signatureFile, write, Error::SignatureFileReadFailed).WasAttached(),
+            Error::SignatureIsDetached);
     Require(output.Commit(), Error::DataWriteFailed);
   });
 }

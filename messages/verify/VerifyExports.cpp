@@ -78,9 +78,9 @@ void SetFileNameForATSVerify(const wchar_t* name, bool isDataFile) {
 }
 
 int VerifyEdsSignature(uint32_t* count) {
-  return GuardExport(__func__, EndingTheVerification(Error::None), [&] {
+  return GuardExport(__func__, EndingTheVerification(Error::VerifyFailed), [&] {
     Require(count, Error::BadArgument);
-    *count = CountResults(CurrentVerifier());
+    *count = CountResults(CurrentVerifier(Error::BadArgument));
   });
 }
 

@@ -10,7 +10,7 @@ constexpr char kOpening[] = "initializeAndOpenSession";
 }  // namespace
 
 HardwareEDS::HardwareEDS(const wchar_t* modulePath, uint32_t slotIndex, std::string_view serialNumber)
-    : module_(modulePath, kOpening, Error::None) {
+    : module_(modulePath, kOpening, Error::TokenModuleLoadFailed) {
   const std::vector<CK_SLOT_ID> slots = module_.Slots();
   Require(!slots.empty() && slotIndex <= slots.size(), Error::TokenNotFound);
   if (serialNumber.empty()) {

@@ -22,12 +22,12 @@ void OpenOnThisThread(const wchar_t* modulePath, uint32_t slotIndex, std::string
 }  // namespace
 
 int pkcs11OpenSession(const wchar_t* modulePath, int slotIndex) {
-  return GuardExport(__func__, Error::None,
+  return GuardExport(__func__, Error::TokenSessionOpenFailed,
                      [&] { OpenOnThisThread(modulePath, static_cast<uint32_t>(slotIndex), {}); });
 }
 
 int pkcs11OpenSessionOnToken(const wchar_t* modulePath, const char* serialNumber) {
-  return GuardExport(__func__, Error::None,
+  return GuardExport(__func__, Error::TokenSessionOpenFailed,
                      [&] { OpenOnThisThread(modulePath, 0, TextOrEmpty(serialNumber)); });
 }
 

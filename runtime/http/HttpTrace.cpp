@@ -41,8 +41,20 @@ std::string WithUserInfoMasked(std::string text) {
   return text;
 }
 
+/// libcurl names the user of every authentication it answers, as in "Proxy auth using Basic with user
+/// 'name'". The name goes as the password does; the quote that ends it is the line's last.
+std::string WithoutUserNames(std::string text) {
+  constexpr std::string_view kUser = " with user '";
+  for (size_t at = text.find(kUser); at != npos; at = text.find(kUser, at)) {
+    const size_t lineEnd = std::min(text.find('\n', at), text.size());
+    const size_t quote = text.rfind('\'', lineEnd - 1);
+    text.erase(at, (quote >= at + kUser.size() ? quote + 1 : lineEnd) - at);
+  }
+  return text;
+}
+
 std::string Scrubbed(std::string_view text) {
-  return WithUserInfoMasked(WithoutCredentialLines(text));
+  return WithoutUserNames(WithUserInfoMasked(WithoutCredentialLines(text)));
 }
 
 void Trace(const std::string& text) {

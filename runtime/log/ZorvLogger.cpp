@@ -9,6 +9,7 @@
 
 #include "base/ForkLock.h"
 #include "runtime/Console.h"
+#include "runtime/log/Log4cplusUse.h"
 #include "runtime/log/LogPath.h"
 #include "runtime/log/TraceAppender.h"
 #include "runtime/text/Text.h"
@@ -86,9 +87,14 @@ class ZorvLogger::Log {
 constinit ZorvLogger zorvLogger;
 
 void ZorvLogger::Start() {
-  // Ends the pool threads of log4cplus, which a forked child would wait for at exit. Files need none.
-  log4cplus::initialize();
-  log4cplus::deinitialize();
+  // log4cplus starts a pool of threads as it loads, and a forked child that exits waits for them in vain; our
+  // appender needs none. But ending the pool ends it for the whole process, closes the appenders of
+  // everybody's loggers, and an asynchronous appender would crash without it. So the pool is ours to end
+  // only where log4cplus came with us and serves nobody else; a host of its own keeps it as it is.
+  if (OnlyWeUseLog4cplus()) {
+    log4cplus::initialize();
+    log4cplus::deinitialize();
+  }
 
   // No child may inherit an entry half written, with the locks of a thread that it does not have.
   HoldAcrossFork<logMutex>();

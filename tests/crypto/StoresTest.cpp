@@ -49,7 +49,7 @@ TEST_P(Stores, KeepOneCopyOfACertificateUntilItIsDeleted) {
   EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(namesake.der));
   EXPECT_THAT(StoredCerts(L"CA"), ElementsAre(root.der));
   EXPECT_EQ(Delete(L"ROOT", root.der), 0);
-  EXPECT_THAT(TakeErrors(), IsEmpty());
+  EXPECT_EQ(TakeErrors(), Codes{13019});
 }
 
 TEST_P(Stores, ACrlReplacesOnlyOneOfItsOwnSeries) {
@@ -255,6 +255,7 @@ TEST_P(Stores, RefuseBadArguments) {
       {[&] { return InstallCertToStore(cert, certSize, 0, L""); }, {13015}},
       {[&] { return InstallCertToStoreWithPrivateKeyRef(cert, certSize, 0, nullptr); }, {1006}},
       {[&] { return InstallCertToStoreWithPrivateKeyRef(crl, crlSize, 0, L"MY"); }, {13009, 14001}},
+      {[&] { return InstallCertToStoreWithPrivateKeyRef(cert, certSize, 0, L"MY"); }, {13018}},
       {[&] { return DeleteCertificate(0, L"CA", cert, 0); }, {1006}},
       {[&] { return DeleteCertificate(0, L"CA", crl, crlSize); }, {13009, 14001}},
       {[&] { return InstallCRLToStore(crl, 0); }, {13026, 1006}},
@@ -262,6 +263,7 @@ TEST_P(Stores, RefuseBadArguments) {
       {[&] { return InstallCrlToStore(crl, crlSize, 0, L""); }, {13026}},
       {[&] { return DeleteCrl(0, nullptr, crl, crlSize); }, {1006}},
       {[&] { return DeleteCrl(0, L"CA", cert, certSize); }, {13025, 14001}},
+      {[&] { return DeleteCrl(0, L"CA", crl, crlSize); }, {7000}},
       {[&] { return GetCertInfosFromStore(0, L"CA", &certs, nullptr); }, {13021, 1006}},
       {[&] { return GetCertInfosFromStore(0, L"", &certs, &out.size); }, {13021}},
       {[&] { return GetCRLInfosFromStore(nullptr, &crls, &out.size); }, {11035, 1006}},
@@ -271,7 +273,7 @@ TEST_P(Stores, RefuseBadArguments) {
       {[&] { return InstallCertToDevice(crl, crlSize, &unnamed); }, {13100, 13009, 14001}},
       {[&] { return DeleteContainer(&unnamed); }, {17003, 1006}},
       {[&] { return GetOIDByCertAndType(cert, certSize, 0) != nullptr; }, {1007, 1006}},
-      {[&] { return PfxExportCert(cert, certSize, L"password", &out.data, &out.size); }, {}},
+      {[&] { return PfxExportCert(cert, certSize, L"password", &out.data, &out.size); }, {13031}},
   };
   for (int row = 0; const auto& [call, codes] : cases) {
     SCOPED_TRACE(row++);

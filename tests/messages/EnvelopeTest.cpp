@@ -2,6 +2,7 @@
 
 #include "tests/support/Envelopes.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/Signer.h"
 #include "tests/support/Stores.h"
 
@@ -180,6 +181,21 @@ TEST_F(Envelope, AProtectedKeyOpensOnlyWithItsPin) {
   EXPECT_EQ(ReadFile(path), kDocument);
 }
 
+TEST_F(Envelope, AWrongPinIsWipedOnceTheKeyRefusedIt) {
+  const Signer locked(root, {.key = KeyKind::GostXchA, .pin = L"secret", .install = true});
+  const Bytes envelope = PeerEncrypt(kDocument, {locked});
+  // Built here, so that no constant of the program holds it.
+  std::array<wchar_t, 16> pin{};
+  std::ranges::copy(std::wstring_view(L"wrong-4711"), pin.begin());
+  ASSERT_TRUE(Succeeded(InitDecodeMessageWithPin(nullptr, pin.data())));
+  // The whole envelope, but not yet marked as the last chunk: the operation goes on without a key.
+  ASSERT_TRUE(Succeeded(DecodeMessageUpdate(envelope.data(), envelope.size(), false)));
+  EXPECT_FALSE(
+      MemoryHolds({reinterpret_cast<const uint8_t*>(pin.data()), std::wcslen(pin.data()) * sizeof(wchar_t)}));
+  EXPECT_EQ(DecodeMessageUpdate(nullptr, 0, true), 0);
+  EXPECT_THAT(TakeErrors(), StartsWithCodes({12007, 12004}));
+}
+
 TEST_F(Envelope, NoCertificateIsGivenForAKeyThatDidNotDecrypt) {
   InstallCert(L"MY", peer.der);
   const Bytes envelope = PeerEncrypt(kDocument, {peer});
@@ -279,7 +295,7 @@ TEST_F(Envelope, TheCertificateIsNotGivenForAnEnvelopeCutShort) {
     ASSERT_TRUE(Succeeded(InitDecodeMessage(output)));
     ASSERT_TRUE(Succeeded(DecodeMessageUpdate(envelope.data(), 1500, false)));
     EXPECT_EQ(DecodedCert(), Bytes());
-    EXPECT_EQ(TakeErrors(), Codes{12007});
+    EXPECT_EQ(TakeErrors(), (Codes{12007, 12007}));
     EXPECT_FALSE(exists(path));
   }
   // Without a last chunk, a whole envelope is still finished.

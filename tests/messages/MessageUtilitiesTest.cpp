@@ -103,13 +103,18 @@ TEST_F(MessageUtilities, AFailedExtractionHarmsNoFile) {
   EXPECT_EQ(TakeErrors(), Codes{10007});
 
   const std::wstring input = FileOf(attached), output = FileOf(AsBytes("old"));
+  std::filesystem::create_directory("folder");
   const std::tuple<std::wstring, const wchar_t*, Codes> cases[] = {
-      {FileOf(truncated), output.c_str(), {14001}},
-      {FileOf(detached), output.c_str(), {}},
-      {L"missing", output.c_str(), {}},
-      {input, input.c_str(), {1006}},
-      {input, L"/dev/full", {8003}},
-      {input, nullptr, {14003}},
+      {FileOf(truncated), output.c_str(), {10006, 14001}},
+      {FileOf(detached), output.c_str(), {10006, 10007}},
+      {L"missing", output.c_str(), {10006, 19001}},
+      {L"folder", output.c_str(), {10006, 19001}},
+      {input, L"folder", {10006, 8003}},
+      {input, input.c_str(), {10006, 1006}},
+      {input, L"/dev/full", {10006, 8003}},
+      {input, nullptr, {10006, 14003}},
+      {L"", output.c_str(), {10006, 14003}},
+      {input, L"", {10006, 14003}},
   };
   for (const auto& [from, to, codes] : cases) {
     EXPECT_EQ(GetDataFromSignFile(from.c_str(), to), 0);

@@ -194,7 +194,7 @@ TEST_F(Verifying, AFailureLeavesNoEarlierResultBehind) {
        {10005, 1006}},
       {[&] { return VerifySignData(content.data(), content.size(), false, nullptr, 0, &count); },
        {10005, 10001, 14001}},
-      {[&] { return VerifyEdsSignature(nullptr); }, {1006}},
+      {[&] { return VerifyEdsSignature(nullptr); }, {10005, 1006}},
   };
   for (const auto& [call, codes] : failures) {
     ASSERT_TRUE(Verify(message, content).AllValid());

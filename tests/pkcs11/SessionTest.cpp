@@ -107,14 +107,14 @@ TEST(TokenSession, AFailedOpenGivesItsCodesAndHoldsNothing) {
     const char* serial;
     Codes codes;
   } kCases[] = {
-      {{"C_Initialize", CKR_CANT_LOCK}, 0, nullptr, {71007, 70001}},
-      {{"C_GetSlotList", CKR_VENDOR_DEFINED, 1}, 0, nullptr, {71004, 70002}},
-      {{"C_OpenSession", CKR_SESSION_COUNT}, 0, nullptr, {71031, 70003}},
-      {{"C_OpenSession", CKR_SESSION_COUNT}, 0, softtoken::kSerialNumber, {71031, 70003}},
-      {{"C_GetTokenInfo"}, 0, softtoken::kSerialNumber, {70000, 71011, 70051}},
-      {{"C_GetTokenInfo"}, 0, nullptr, {}},
-      {{}, 1, nullptr, {}},
-      {{}, -1, nullptr, {70000}},
+      {{"C_Initialize", CKR_CANT_LOCK}, 0, nullptr, {70003, 71007, 70001}},
+      {{"C_GetSlotList", CKR_VENDOR_DEFINED, 1}, 0, nullptr, {70003, 71004, 70002}},
+      {{"C_OpenSession", CKR_SESSION_COUNT}, 0, nullptr, {70003, 71031, 70003}},
+      {{"C_OpenSession", CKR_SESSION_COUNT}, 0, softtoken::kSerialNumber, {70003, 71031, 70003}},
+      {{"C_GetTokenInfo"}, 0, softtoken::kSerialNumber, {70003, 70000, 71011, 70051}},
+      {{"C_GetTokenInfo"}, 0, nullptr, {70003}},
+      {{}, 1, nullptr, {70003}},
+      {{}, -1, nullptr, {70003, 70000}},
   };
   for (const auto& [fault, index, serial, codes] : kCases) {
     SCOPED_TRACE(fault.function + " " + std::to_string(index));
@@ -131,10 +131,11 @@ TEST(TokenSession, WhatIsNoModuleIsRefused) {
   uint32_t count = 7;
   tokenInfo** tokens = nullptr;
   for (const wchar_t* path : {L"", L"./missing.so", L"libuuid.so.1"}) {
-    EXPECT_TRUE(FailedWith(pkcs11OpenSession(path, 0), {}));
+    EXPECT_TRUE(FailedWith(pkcs11OpenSession(path, 0), {70052, 70003}));
+    EXPECT_TRUE(FailedWith(pkcs11OpenSessionOnToken(path, nullptr), {70052, 70003}));
     EXPECT_TRUE(FailedWith(pkcs11EnumTokens(path, &count, &tokens), {70052}));
   }
-  EXPECT_TRUE(FailedWith(pkcs11OpenSession(nullptr, 0), {1006}));
+  EXPECT_TRUE(FailedWith(pkcs11OpenSession(nullptr, 0), {1006, 70003}));
   EXPECT_TRUE(FailedWith(pkcs11EnumTokens(kSoftHsmPath, nullptr, &tokens), {1006}));
   EXPECT_EQ(count, 7u);
   pkcs11FreeTokenInfos(nullptr, 1);

@@ -7,6 +7,7 @@
 
 #include "tests/runtime/TraceLog.h"
 #include "tests/support/Process.h"
+#include "tests/support/Signer.h"
 
 namespace {
 
@@ -61,6 +62,22 @@ TEST(Host, ExitsWhileAnotherThreadLogs) {
     const ProcessResult result = RunLoadingHost("fork", 0, kAbandoningThreads);
     ASSERT_EQ(result.status, 0) << result.errors;
   }
+}
+
+TEST(Host, KeepsItsOwnLog4cplusThroughLoadingSigningAndUnloading) {
+  const Signer signer(TestCert::Root());
+  const std::string hostLog = ScratchPath();
+  // The digests fetched from libcrypto stay with it when we are unloaded: the host may end libcrypto first.
+  // libcrypto keeps no frame pointers, so only the slow unwinder finds the fetch.
+  const std::string keptByLibcrypto = ScratchPath();
+  WriteText(keptByLibcrypto, "leak:EVP_MD_fetch\n");
+  const ProcessResult result =
+      RunProcess({fs::path(LOG4CPLUS_HOST), fs::path(LIBRARY), ScratchFile(signer.der), hostLog},
+                 {.environment = {"LSAN_OPTIONS=suppressions=" + keptByLibcrypto,
+                                  "ASAN_OPTIONS=fast_unwind_on_malloc=0"}});
+  ASSERT_TRUE(result.ok()) << result;
+  EXPECT_EQ(ReadText(hostLog), "host: before loading\nhost: loaded\nhost: signed\nhost: unloaded\n");
+  EXPECT_EQ(Occurrences("SignData() leave", ReadText(LogOf("log4cplus_host"))), 1u);
 }
 
 std::set<std::string> DeclaredNames() {

@@ -139,11 +139,12 @@ TEST_F(HttpProxy, IsUsedOnlyBetweenSettingAndResetting) {
 }
 
 TEST_F(HttpProxy, NoCredentialsReachTheLog) {
-  url_ = WithUserInfo(url_, "site:secret1");
-  for (const std::string& address : {proxy_.Url(), WithUserInfo(proxy_.Url(), "env:secret2"),
+  // libcurl names the user of each authentication it answers; the names are secret here too.
+  url_ = WithUserInfo(url_, "secretsite:secret1");
+  for (const std::string& address : {proxy_.Url(), WithUserInfo(proxy_.Url(), "secretenv:secret2"),
                                      std::string("odd://env:secret3@host"), std::string("env:secret4@[")}) {
     setenv("HTTP_PROXY", address.c_str(), 1);
-    SetProxyNameAndPassword(L"user", L"secret5");
+    SetProxyNameAndPassword(L"secretuser", L"secret5");
     Route();
   }
   const auto requests = proxy_.Requests();

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -86,4 +89,37 @@ ProcessResult Process::Wait() {
   pid_ = 0;
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadText(outputFile_),
           ReadText(errorFile_)};
+}
+
+bool MemoryHolds(ByteView secret) {
+  // Read through a buffer of its own mapping, which the search skips, so that no copy is found.
+  constexpr size_t kRoom = 64 << 20;
+  void* room = mmap(nullptr, kRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) throw std::runtime_error("no room to read memory");
+  const ScopeExit unmap([&] { munmap(room, kRoom); });
+  const int memory = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  if (memory < 0) throw std::runtime_error("memory unreadable");
+  const ScopeExit close([&] { ::close(memory); });
+
+  const std::string_view needle = AsText(secret);
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    uintptr_t from = 0, to = 0;
+    char permissions[5] = {};
+    if (sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) != 3 || permissions[1] != 'w' ||
+        from == reinterpret_cast<uintptr_t>(room)) {
+      continue;
+    }
+    for (uintptr_t at = from; at < to; at += kRoom - secret.size()) {
+      const ssize_t got = pread(memory, room, std::min<size_t>(kRoom, to - at), static_cast<off_t>(at));
+      if (got <= 0) break;
+      const std::string_view bytes(static_cast<const char*>(room), static_cast<size_t>(got));
+      for (size_t found = bytes.find(needle); found != std::string_view::npos;
+           found = bytes.find(needle, found + 1)) {
+        if (at + found != reinterpret_cast<uintptr_t>(secret.data())) return true;
+      }
+      if (static_cast<size_t>(got) < kRoom) break;
+    }
+  }
+  return false;
 }

@@ -64,3 +64,7 @@ class Process {
 inline ProcessResult RunProcess(const Command& command, const ProcessOptions& options = {}) {
   return Process(command, options).Wait();
 }
+
+/// Whether a writable mapping of this process holds `secret` anywhere but where `secret` itself lies: freed
+/// blocks and dead stack frames included.
+bool MemoryHolds(ByteView secret);
