@@ -1,12 +1,11 @@
 #include "crypto/primitives/GostHash.h"
 
-#include "crypto/primitives/GostRounds.h"
+#include "crypto/primitives/GostKernels.h"
 #include "crypto/primitives/LittleEndian.h"
 
 namespace {
 
 using Number = GostHashContext::Number;
-using StepKeys = std::array<GostKeyWords, 4>;
 
 /// C[3] of RFC 5831 5.1; the other constants are zero.
 constexpr Number kThirdKeyConstant = {0xFF00FF00FF00FF00, 0x00FF00FF00FF00FF, 0xFF0000FF00FFFF00,
@@ -56,8 +55,8 @@ GostKeyWords Transpose(Number w) {
 }
 
 /// RFC 5831 5.1.
-StepKeys GenerateKeys(Number u, Number v) {
-  StepKeys keys;
+GostStepKeys GenerateKeys(Number u, Number v) {
+  GostStepKeys keys;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (i == 2) u = Xor(u, kThirdKeyConstant);
     keys[i] = Transpose(Xor(u, v));
@@ -91,9 +90,10 @@ Number Psi(Number y) {
 
 /// The step function of RFC 5831 5.
 Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
-  const StepKeys keys = GenerateKeys(h, block);
-  const Number encrypted = RunGostRounds(paramSet, kGostEncryptionRounds, h,
-                                         [&](size_t i) -> const GostKeyWords& { return keys[i]; });
+  const GostStepKeys keys = GenerateKeys(h, block);
+  Number encrypted;
+  ActiveGostKernels().encryptFour(paramSet, keys, reinterpret_cast<const uint8_t*>(h.data()),
+                                  reinterpret_cast<uint8_t*>(encrypted.data()));
   return Psi<61>(Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
 }
 

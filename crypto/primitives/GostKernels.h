@@ -1,0 +1,42 @@
+// The implementations of the GOST 28147-89 rounds on independent blocks, and the choice between them.
+//
+// The scalar one looks the S-boxes up in tables of 256 words, four blocks in step. The vector ones keep many
+// blocks in SIMD registers, a block's halves in two registers, and substitute each four-bit digit with a byte
+// shuffle: no memory access depends on a key or on data. The best that the processor reports is chosen once
+// at load; the environment variable ZORV_GOST_PATH ("scalar", "ssse3" or "avx2") asks for another, and gets
+// the best available one that is not above it.
+#pragma once
+
+#include "crypto/primitives/GostRounds.h"
+
+enum class GostPath { Scalar, Ssse3, Avx2 };
+
+using GostStepKeys = std::array<GostKeyWords, 4>;
+
+struct GostKernels {
+  GostPath path;
+  /// Electronic-codebook mode on `blocks` whole blocks; `out` may be `in`, at any alignment.
+  void (*encrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out,
+                  size_t blocks);
+  void (*decrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out,
+                  size_t blocks);
+  /// The four encryptions of a hash step: block i of `in` under `keys[i]`.
+  void (*encryptFour)(const GostParamSet& paramSet, const GostStepKeys& keys, const uint8_t* in, uint8_t* out);
+};
+
+extern const GostKernels kGostScalarKernels;
+/// Null where the compiler cannot build them.
+extern const GostKernels* const kGostSsse3Kernels;
+extern const GostKernels* const kGostAvx2Kernels;
+
+/// The path in use.
+const GostKernels& ActiveGostKernels();
+
+const char* GostPathName(GostPath path);
+
+/// Whether this processor runs `path`.
+bool GostPathAvailable(GostPath path);
+
+/// For tests and measurements: uses `path` from now on, in the whole process. False, and nothing changed,
+/// when it is not available. Not to be called while another thread uses the cipher.
+bool UseGostPath(GostPath path);

@@ -1,0 +1,175 @@
+// The vector rounds of GOST 28147-89, written once over the operations of a register type `Vec`. Each file
+// that includes this one compiles it for another processor, after its own target pragma, so all of it has
+// internal linkage: no copy may stand in for another.
+//
+// A register holds the same half of `Vec::kBlocks` blocks. Each round adds a key word, splits every byte into
+// its two digits, substitutes each digit with a byte shuffle per byte position, masks the shuffle's result to
+// its position and rotates. No memory access depends on a key or on data.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "base/Secret.h"
+#include "crypto/primitives/GostKernels.h"
+
+// NOLINTBEGIN(google-build-namespaces, misc-definitions-in-headers)
+namespace {
+
+/// 128-bit registers, four blocks to one.
+struct Xmm {
+  using V = __m128i;
+  static constexpr size_t kBlocks = 4;
+  static constexpr size_t kRegistersInStep = 2;
+
+  static V Table(const uint8_t* bytes) { return _mm_load_si128(reinterpret_cast<const V*>(bytes)); }
+  static V Bytes(uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
+  static V Words(uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
+  static V Add(V a, V b) { return _mm_add_epi32(a, b); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+  static V Shuffle(V table, V indexes) { return _mm_shuffle_epi8(table, indexes); }
+  template <int Bits>
+  static V ShiftLeft(V a) {
+    return _mm_slli_epi32(a, Bits);
+  }
+  template <int Bits>
+  static V ShiftRight(V a) {
+    return _mm_srli_epi32(a, Bits);
+  }
+
+  /// The low words of four blocks into `low`, their high words into `high`.
+  static void Split(const uint8_t* in, V& low, V& high) {
+    const __m128 first = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+    const __m128 second = _mm_loadu_ps(reinterpret_cast<const float*>(in + sizeof(V)));
+    low = _mm_castps_si128(_mm_shuffle_ps(first, second, 0x88));
+    high = _mm_castps_si128(_mm_shuffle_ps(first, second, 0xDD));
+  }
+
+  static void Join(V low, V high, uint8_t* out) {
+    _mm_storeu_si128(reinterpret_cast<V*>(out), _mm_unpacklo_epi32(low, high));
+    _mm_storeu_si128(reinterpret_cast<V*>(out + sizeof(V)), _mm_unpackhi_epi32(low, high));
+  }
+
+  /// Word i of the four keys into register i.
+  static void Transpose(const GostStepKeys& keys, V (&words)[8]) {
+    for (size_t half = 0; half < 2; ++half) {
+      V rows[4];
+      for (size_t i = 0; i < keys.size(); ++i)
+        rows[i] = _mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data() + 4 * half));
+      const V low01 = _mm_unpacklo_epi32(rows[0], rows[1]);
+      const V low23 = _mm_unpacklo_epi32(rows[2], rows[3]);
+      const V high01 = _mm_unpackhi_epi32(rows[0], rows[1]);
+      const V high23 = _mm_unpackhi_epi32(rows[2], rows[3]);
+      words[4 * half] = _mm_unpacklo_epi64(low01, low23);
+      words[4 * half + 1] = _mm_unpackhi_epi64(low01, low23);
+      words[4 * half + 2] = _mm_unpacklo_epi64(high01, high23);
+      words[4 * half + 3] = _mm_unpackhi_epi64(high01, high23);
+    }
+  }
+};
+
+template <class Vec>
+struct VectorSBoxes {
+  using V = typename Vec::V;
+
+  explicit VectorSBoxes(const GostParamSet& paramSet) {
+    for (size_t i = 0; i < paramSet.shuffles.size(); ++i) shuffles[i] = Vec::Table(paramSet.shuffles[i].data());
+  }
+
+  [[gnu::always_inline]] V Substitute(V word) const {
+    const V digits = Vec::Bytes(0x0F);
+    const V low = Vec::And(word, digits);
+    const V high = Vec::And(Vec::template ShiftRight<4>(word), digits);
+    V result = Vec::And(Position(0, low, high), Vec::Words(0x000000FF));
+    result = Vec::Or(result, Vec::And(Position(1, low, high), Vec::Words(0x0000FF00)));
+    result = Vec::Or(result, Vec::And(Position(2, low, high), Vec::Words(0x00FF0000)));
+    return Vec::Or(result, Vec::And(Position(3, low, high), Vec::Words(0xFF000000)));
+  }
+
+ private:
+  [[gnu::always_inline]] V Position(size_t position, V low, V high) const {
+    return Vec::Or(Vec::Shuffle(shuffles[2 * position], low), Vec::Shuffle(shuffles[2 * position + 1], high));
+  }
+
+  V shuffles[8];
+};
+
+/// Word i of the key of every block. (Arrays of vector types are plain arrays here: std::array would drop
+/// their attributes.)
+template <class Vec>
+struct VectorKey {
+  typename Vec::V words[8];
+};
+
+template <class Vec>
+VectorKey<Vec> BroadcastKey(const GostKeyWords& key) {
+  VectorKey<Vec> vector;
+  for (size_t i = 0; i < key.size(); ++i) vector.words[i] = Vec::Words(key[i]);
+  return vector;
+}
+
+/// Runs `Rounds` on `Count` registers of blocks in step, as RunGostRounds does on words.
+template <class Vec, const auto& Rounds, size_t Count>
+[[gnu::always_inline]] inline void RunVectorRounds(const VectorSBoxes<Vec>& sboxes, const VectorKey<Vec>& key,
+                                                   typename Vec::V (&low)[Count],
+                                                   typename Vec::V (&high)[Count]) {
+  const auto round = [&](typename Vec::V in, typename Vec::V& out, size_t word) {
+    const typename Vec::V mixed = sboxes.Substitute(Vec::Add(in, key.words[word]));
+    out = Vec::Xor(out, Vec::Or(Vec::template ShiftLeft<11>(mixed), Vec::template ShiftRight<21>(mixed)));
+  };
+#pragma GCC unroll 16
+  for (size_t i = 0; i < Rounds.size(); i += 2) {
+    for (size_t j = 0; j < Count; ++j) round(low[j], high[j], Rounds[i]);
+    for (size_t j = 0; j < Count; ++j) round(high[j], low[j], Rounds[i + 1]);
+  }
+}
+
+/// `Count` registers' worth of blocks from `in` to `out`.
+template <class Vec, const auto& Rounds, size_t Count>
+[[gnu::always_inline]] inline void RunVectorBlocks(const VectorSBoxes<Vec>& sboxes, const VectorKey<Vec>& key,
+                                                   const uint8_t* in, uint8_t* out) {
+  constexpr size_t kRegisterBytes = Vec::kBlocks * kGostBlockSize;
+  typename Vec::V low[Count];
+  typename Vec::V high[Count];
+  for (size_t j = 0; j < Count; ++j) Vec::Split(in + j * kRegisterBytes, low[j], high[j]);
+  RunVectorRounds<Vec, Rounds>(sboxes, key, low, high);
+  // The cipher's last round does not exchange the halves.
+  for (size_t j = 0; j < Count; ++j) Vec::Join(high[j], low[j], out + j * kRegisterBytes);
+}
+
+/// Whole groups of registers, then single registers, then the rest of the blocks in a register of its own.
+template <class Vec, const auto& Rounds>
+void VectorCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out,
+                    size_t blocks) {
+  constexpr size_t kGroup = Vec::kRegistersInStep;
+  constexpr size_t kRegisterBytes = Vec::kBlocks * kGostBlockSize;
+  const VectorSBoxes<Vec> sboxes(paramSet);
+  const VectorKey<Vec> words = BroadcastKey<Vec>(key);
+  size_t done = 0;
+  for (; blocks - done >= kGroup * Vec::kBlocks; done += kGroup * Vec::kBlocks)
+    RunVectorBlocks<Vec, Rounds, kGroup>(sboxes, words, in + done * kGostBlockSize, out + done * kGostBlockSize);
+  for (; blocks - done >= Vec::kBlocks; done += Vec::kBlocks)
+    RunVectorBlocks<Vec, Rounds, 1>(sboxes, words, in + done * kGostBlockSize, out + done * kGostBlockSize);
+  if (done == blocks) return;
+  const size_t rest = (blocks - done) * kGostBlockSize;
+  std::array<uint8_t, kRegisterBytes> staged{};
+  std::memcpy(staged.data(), in + done * kGostBlockSize, rest);
+  RunVectorBlocks<Vec, Rounds, 1>(sboxes, words, staged.data(), staged.data());
+  std::memcpy(out + done * kGostBlockSize, staged.data(), rest);
+  Wipe(staged.data(), staged.size());
+}
+
+/// Lane i takes key i: the key words are transposed, four lanes at a time.
+template <class Vec>
+void VectorEncryptFour(const GostParamSet& paramSet, const GostStepKeys& keys, const uint8_t* in, uint8_t* out) {
+  static_assert(Vec::kBlocks == 4);
+  VectorKey<Vec> words;
+  Vec::Transpose(keys, words.words);
+  RunVectorBlocks<Vec, kGostEncryptionRounds, 1>(VectorSBoxes<Vec>(paramSet), words, in, out);
+}
+
+}  // namespace
+// NOLINTEND(google-build-namespaces, misc-definitions-in-headers)
