@@ -22,7 +22,7 @@ namespace {
 struct Ymm {
   using V = __m256i;
   static constexpr size_t kBlocks = 8;
-  static constexpr size_t kRegistersInStep = 2;
+  static constexpr size_t kRegistersInStep = 4;
 
   static V Table(const uint8_t* bytes) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)));
@@ -34,6 +34,13 @@ struct Ymm {
   static V Or(V a, V b) { return _mm256_or_si256(a, b); }
   static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
   static V Shuffle(V table, V indexes) { return _mm256_shuffle_epi8(table, indexes); }
+  /// Byte i of each word from `byte0`, `byte1`, `byte2` or `byte3` in turn: the even bytes by words, then the
+  /// odd ones by bytes.
+  static V Merge(V byte0, V byte1, V byte2, V byte3) {
+    const V even = _mm256_blend_epi16(byte0, byte2, 0xAA);
+    const V odd = _mm256_blend_epi16(byte1, byte3, 0xAA);
+    return _mm256_blendv_epi8(even, odd, Words(0xFF00FF00));
+  }
   template <int Bits>
   static V ShiftLeft(V a) {
     return _mm256_slli_epi32(a, Bits);
@@ -60,7 +67,7 @@ struct Ymm {
 };
 
 const GostKernels kernels = {GostPath::Avx2, VectorCodebook<Ymm, kGostEncryptionRounds>,
-                             VectorCodebook<Ymm, kGostDecryptionRounds>, VectorEncryptFour<Xmm>};
+                             VectorCodebook<Ymm, kGostDecryptionRounds>, VectorEncryptFour<Xmm<true>>};
 
 }  // namespace
 

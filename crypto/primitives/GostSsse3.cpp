@@ -18,8 +18,8 @@
 
 namespace {
 
-const GostKernels kernels = {GostPath::Ssse3, VectorCodebook<Xmm, kGostEncryptionRounds>,
-                             VectorCodebook<Xmm, kGostDecryptionRounds>, VectorEncryptFour<Xmm>};
+const GostKernels kernels = {GostPath::Ssse3, VectorCodebook<Xmm<false>, kGostEncryptionRounds>,
+                             VectorCodebook<Xmm<false>, kGostDecryptionRounds>, VectorEncryptFour<Xmm<false>>};
 
 }  // namespace
 

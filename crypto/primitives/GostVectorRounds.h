@@ -17,7 +17,8 @@
 // NOLINTBEGIN(google-build-namespaces, misc-definitions-in-headers)
 namespace {
 
-/// 128-bit registers, four blocks to one.
+/// 128-bit registers, four blocks to one. `Blends` where SSE4.1 may be used.
+template <bool Blends>
 struct Xmm {
   using V = __m128i;
   static constexpr size_t kBlocks = 4;
@@ -31,6 +32,17 @@ struct Xmm {
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
   static V Shuffle(V table, V indexes) { return _mm_shuffle_epi8(table, indexes); }
+  /// Byte i of each word from `byte0`, `byte1`, `byte2` or `byte3` in turn.
+  static V Merge(V byte0, V byte1, V byte2, V byte3) {
+    if constexpr (Blends) {
+      const V even = _mm_blend_epi16(byte0, byte2, 0xAA);
+      const V odd = _mm_blend_epi16(byte1, byte3, 0xAA);
+      return _mm_blendv_epi8(even, odd, Words(0xFF00FF00));
+    } else {
+      const V low = Or(And(byte0, Words(0x000000FF)), And(byte1, Words(0x0000FF00)));
+      return Or(low, Or(And(byte2, Words(0x00FF0000)), And(byte3, Words(0xFF000000))));
+    }
+  }
   template <int Bits>
   static V ShiftLeft(V a) {
     return _mm_slli_epi32(a, Bits);
@@ -83,10 +95,8 @@ struct VectorSBoxes {
     const V digits = Vec::Bytes(0x0F);
     const V low = Vec::And(word, digits);
     const V high = Vec::And(Vec::template ShiftRight<4>(word), digits);
-    V result = Vec::And(Position(0, low, high), Vec::Words(0x000000FF));
-    result = Vec::Or(result, Vec::And(Position(1, low, high), Vec::Words(0x0000FF00)));
-    result = Vec::Or(result, Vec::And(Position(2, low, high), Vec::Words(0x00FF0000)));
-    return Vec::Or(result, Vec::And(Position(3, low, high), Vec::Words(0xFF000000)));
+    return Vec::Merge(Position(0, low, high), Position(1, low, high), Position(2, low, high),
+                      Position(3, low, high));
   }
 
  private:
