@@ -23,6 +23,7 @@ struct Ymm {
   using V = __m256i;
   static constexpr size_t kBlocks = 8;
   static constexpr size_t kRegistersInStep = 4;
+  static constexpr bool kMergesCheaply = true;
 
   static V Table(const uint8_t* bytes) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)));

@@ -23,6 +23,7 @@ struct Xmm {
   using V = __m128i;
   static constexpr size_t kBlocks = 4;
   static constexpr size_t kRegistersInStep = 2;
+  static constexpr bool kMergesCheaply = Blends;
 
   static V Table(const uint8_t* bytes) { return _mm_load_si128(reinterpret_cast<const V*>(bytes)); }
   static V Bytes(uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
@@ -91,17 +92,39 @@ struct VectorSBoxes {
     for (size_t i = 0; i < paramSet.shuffles.size(); ++i) shuffles[i] = Vec::Table(paramSet.shuffles[i].data());
   }
 
-  [[gnu::always_inline]] V Substitute(V word) const {
+  /// The substitution of `word`, in two parts whose union is the result. Where merging is cheap, the low
+  /// digits are one part and the high digits the other, which take a step longer to extract: the low ones go
+  /// on meanwhile. Otherwise the digits of each byte are put together first, and the second part is zero.
+  [[gnu::always_inline]] std::pair<V, V> Substitute(V word) const {
     const V digits = Vec::Bytes(0x0F);
     const V low = Vec::And(word, digits);
     const V high = Vec::And(Vec::template ShiftRight<4>(word), digits);
-    return Vec::Merge(Position(0, low, high), Position(1, low, high), Position(2, low, high),
-                      Position(3, low, high));
+    if constexpr (Vec::kMergesCheaply) {
+      return {Merge(Lookups<0>(low)), Merge(Lookups<1>(high))};
+    } else {
+      const Bytes lows = Lookups<0>(low);
+      const Bytes highs = Lookups<1>(high);
+      return {Merge({Vec::Or(lows.at[0], highs.at[0]), Vec::Or(lows.at[1], highs.at[1]),
+                     Vec::Or(lows.at[2], highs.at[2]), Vec::Or(lows.at[3], highs.at[3])}),
+              Vec::Words(0)};
+    }
   }
 
  private:
-  [[gnu::always_inline]] V Position(size_t position, V low, V high) const {
-    return Vec::Or(Vec::Shuffle(shuffles[2 * position], low), Vec::Shuffle(shuffles[2 * position + 1], high));
+  /// One register for each byte position.
+  struct Bytes {
+    V at[4];
+  };
+
+  /// The shuffles of `digits` for each byte position.
+  template <size_t Digit>
+  [[gnu::always_inline]] Bytes Lookups(V digits) const {
+    return {Vec::Shuffle(shuffles[Digit], digits), Vec::Shuffle(shuffles[2 + Digit], digits),
+            Vec::Shuffle(shuffles[4 + Digit], digits), Vec::Shuffle(shuffles[6 + Digit], digits)};
+  }
+
+  [[gnu::always_inline]] static V Merge(const Bytes& bytes) {
+    return Vec::Merge(bytes.at[0], bytes.at[1], bytes.at[2], bytes.at[3]);
   }
 
   V shuffles[8];
@@ -121,14 +144,20 @@ VectorKey<Vec> BroadcastKey(const GostKeyWords& key) {
   return vector;
 }
 
+template <class Vec>
+[[gnu::always_inline]] inline typename Vec::V Rotated(typename Vec::V word) {
+  return Vec::Xor(Vec::template ShiftLeft<11>(word), Vec::template ShiftRight<21>(word));
+}
+
 /// Runs `Rounds` on `Count` registers of blocks in step, as RunGostRounds does on words.
 template <class Vec, const auto& Rounds, size_t Count>
 [[gnu::always_inline]] inline void RunVectorRounds(const VectorSBoxes<Vec>& sboxes, const VectorKey<Vec>& key,
                                                    typename Vec::V (&low)[Count],
                                                    typename Vec::V (&high)[Count]) {
   const auto round = [&](typename Vec::V in, typename Vec::V& out, size_t word) {
-    const typename Vec::V mixed = sboxes.Substitute(Vec::Add(in, key.words[word]));
-    out = Vec::Xor(out, Vec::Or(Vec::template ShiftLeft<11>(mixed), Vec::template ShiftRight<21>(mixed)));
+    const auto [first, second] = sboxes.Substitute(Vec::Add(in, key.words[word]));
+    out = Vec::Xor(out, Rotated<Vec>(first));
+    if constexpr (Vec::kMergesCheaply) out = Vec::Xor(out, Rotated<Vec>(second));
   };
 #pragma GCC unroll 16
   for (size_t i = 0; i < Rounds.size(); i += 2) {
