@@ -33,7 +33,7 @@ size_t TransformBlocks(ByteView in, uint8_t* out, Transform transform) {
 
 GostBlock EncryptBlock(const GostCipherContext& context, GostBlockView block) {
   GostBlock result;
-  ActiveGostKernels().encrypt(*context.paramSet, context.key, block.data(), result.data(), 1);
+  ActiveGostKernels().encrypt(*context.paramSet, context.key, block.data(), nullptr, result.data(), 1);
   return result;
 }
 
@@ -80,7 +80,7 @@ GostBlock gostcrypt(const GostCipherContext& context, GostBlockView block) {
 
 GostBlock gostdecrypt(const GostCipherContext& context, GostBlockView block) {
   GostBlock result;
-  ActiveGostKernels().decrypt(*context.paramSet, context.key, block.data(), result.data(), 1);
+  ActiveGostKernels().decrypt(*context.paramSet, context.key, block.data(), nullptr, result.data(), 1);
   return result;
 }
 
@@ -90,11 +90,13 @@ GostBlock gost_enc_with_key(GostCipherContext& context, GostKeyView key, GostBlo
 }
 
 void gost_enc(const GostCipherContext& context, ByteView in, uint8_t* out) {
-  ActiveGostKernels().encrypt(*context.paramSet, context.key, in.data(), out, in.size() / kGostBlockSize);
+  ActiveGostKernels().encrypt(*context.paramSet, context.key, in.data(), nullptr, out,
+                              in.size() / kGostBlockSize);
 }
 
 void gost_dec(const GostCipherContext& context, ByteView in, uint8_t* out) {
-  ActiveGostKernels().decrypt(*context.paramSet, context.key, in.data(), out, in.size() / kGostBlockSize);
+  ActiveGostKernels().decrypt(*context.paramSet, context.key, in.data(), nullptr, out,
+                              in.size() / kGostBlockSize);
 }
 
 void gost_enc_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, uint8_t* out) {
@@ -107,27 +109,22 @@ void gost_enc_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, 
 }
 
 // Every block's gamma is the encryption of the ciphertext block before it, so all of them are encrypted at
-// once. The ciphertext is staged behind the feedback first, because `out` may be `in`.
+// once, and added to the ciphertext as they are stored. The ciphertext is staged behind the feedback first,
+// because `out` may be `in`.
 void gost_dec_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, uint8_t* out) {
   const GostKernels& kernels = ActiveGostKernels();
   std::array<uint8_t, kGostBlockSize * (kStagedBlocks + 1)> staged;
-  std::array<uint8_t, kGostBlockSize * kStagedBlocks> gamma;
   std::ranges::copy(iv, staged.begin());
   const size_t whole = in.size() - in.size() % kGostBlockSize;
   for (size_t done = 0; done < whole;) {
-    const size_t size = std::min(whole - done, gamma.size());
+    const size_t size = std::min(whole - done, kStagedBlocks * kGostBlockSize);
     std::memcpy(staged.data() + kGostBlockSize, in.data() + done, size);
-    kernels.encrypt(*context.paramSet, context.key, staged.data(), gamma.data(), size / kGostBlockSize);
-    for (size_t i = 0; i < size; i += sizeof(uint64_t)) {
-      StoreLittleEndian(LoadLittleEndian<uint64_t>(gamma.data() + i) ^
-                            LoadLittleEndian<uint64_t>(staged.data() + kGostBlockSize + i),
-                        out + done + i);
-    }
+    kernels.encrypt(*context.paramSet, context.key, staged.data(), staged.data() + kGostBlockSize, out + done,
+                    size / kGostBlockSize);
     std::memcpy(staged.data(), staged.data() + size, kGostBlockSize);
     done += size;
   }
   std::copy_n(staged.begin(), kGostBlockSize, iv.begin());
-  Wipe(gamma.data(), gamma.size());
 }
 
 GostMac gost_mac_iv(const GostCipherContext& context, GostBlockView iv, ByteView data) {

@@ -21,6 +21,7 @@ namespace {
 
 struct Ymm {
   using V = __m256i;
+  using Half = Xmm<true>;
   static constexpr size_t kBlocks = 8;
   static constexpr size_t kRegistersInStep = 4;
   static constexpr bool kMergesCheaply = true;
@@ -61,9 +62,15 @@ struct Ymm {
     high = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0xDD));
   }
 
-  static void Join(V low, V high, uint8_t* out) {
-    _mm256_storeu_si256(reinterpret_cast<V*>(out), _mm256_unpacklo_epi32(low, high));
-    _mm256_storeu_si256(reinterpret_cast<V*>(out + sizeof(V)), _mm256_unpackhi_epi32(low, high));
+  static void Join(V low, V high, const uint8_t* mask, uint8_t* out) {
+    V first = _mm256_unpacklo_epi32(low, high);
+    V second = _mm256_unpackhi_epi32(low, high);
+    if (mask) {
+      first = Xor(first, _mm256_loadu_si256(reinterpret_cast<const V*>(mask)));
+      second = Xor(second, _mm256_loadu_si256(reinterpret_cast<const V*>(mask + sizeof(V))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<V*>(out), first);
+    _mm256_storeu_si256(reinterpret_cast<V*>(out + sizeof(V)), second);
   }
 };
 

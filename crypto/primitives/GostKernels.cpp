@@ -14,21 +14,28 @@ template <size_t Count>
 using Blocks = std::array<uint64_t, Count>;
 
 template <const auto& Rounds, size_t Count>
-void RunScalar(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out) {
-  StoreLittleEndian(RunGostRounds(paramSet, Rounds, LoadLittleEndian<Blocks<Count>>(in),
-                                  [&](size_t) -> const GostKeyWords& { return key; }),
-                    out);
+void RunScalar(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
+               uint8_t* out) {
+  Blocks<Count> blocks = RunGostRounds(paramSet, Rounds, LoadLittleEndian<Blocks<Count>>(in),
+                                       [&](size_t) -> const GostKeyWords& { return key; });
+  if (mask) {
+    const auto added = LoadLittleEndian<Blocks<Count>>(mask);
+    for (size_t i = 0; i < Count; ++i) blocks[i] ^= added[i];
+  }
+  StoreLittleEndian(blocks, out);
 }
 
 template <const auto& Rounds>
-void ScalarCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out,
-                    size_t blocks) {
+void ScalarCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
+                    uint8_t* out, size_t blocks) {
+  const auto run = [&]<size_t Count>(std::integral_constant<size_t, Count>, size_t done) {
+    const size_t at = done * kGostBlockSize;
+    RunScalar<Rounds, Count>(paramSet, key, in + at, mask ? mask + at : nullptr, out + at);
+  };
   size_t done = 0;
-  for (; blocks - done >= kBlocksInStep; done += kBlocksInStep) {
-    RunScalar<Rounds, kBlocksInStep>(paramSet, key, in + done * kGostBlockSize, out + done * kGostBlockSize);
-  }
-  for (; done < blocks; ++done)
-    RunScalar<Rounds, 1>(paramSet, key, in + done * kGostBlockSize, out + done * kGostBlockSize);
+  for (; blocks - done >= kBlocksInStep; done += kBlocksInStep)
+    run(std::integral_constant<size_t, kBlocksInStep>(), done);
+  for (; done < blocks; ++done) run(std::integral_constant<size_t, 1>(), done);
 }
 
 void ScalarEncryptFour(const GostParamSet& paramSet, const GostStepKeys& keys, const uint8_t* in, uint8_t* out) {

@@ -15,11 +15,12 @@ using GostStepKeys = std::array<GostKeyWords, 4>;
 
 struct GostKernels {
   GostPath path;
-  /// Electronic-codebook mode on `blocks` whole blocks; `out` may be `in`, at any alignment.
-  void (*encrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out,
-                  size_t blocks);
-  void (*decrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out,
-                  size_t blocks);
+  /// Electronic-codebook mode on `blocks` whole blocks, each result added (xor) to the same block of `mask`
+  /// unless it is null. `out` may be `in` or `mask`; any of them may be unaligned.
+  void (*encrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
+                  uint8_t* out, size_t blocks);
+  void (*decrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
+                  uint8_t* out, size_t blocks);
   /// The four encryptions of a hash step: block i of `in` under `keys[i]`.
   void (*encryptFour)(const GostParamSet& paramSet, const GostStepKeys& keys, const uint8_t* in, uint8_t* out);
 };

@@ -61,9 +61,16 @@ struct Xmm {
     high = _mm_castps_si128(_mm_shuffle_ps(first, second, 0xDD));
   }
 
-  static void Join(V low, V high, uint8_t* out) {
-    _mm_storeu_si128(reinterpret_cast<V*>(out), _mm_unpacklo_epi32(low, high));
-    _mm_storeu_si128(reinterpret_cast<V*>(out + sizeof(V)), _mm_unpackhi_epi32(low, high));
+  /// The inverse of `Split`, added to `mask` unless it is null.
+  static void Join(V low, V high, const uint8_t* mask, uint8_t* out) {
+    V first = _mm_unpacklo_epi32(low, high);
+    V second = _mm_unpackhi_epi32(low, high);
+    if (mask) {
+      first = Xor(first, _mm_loadu_si128(reinterpret_cast<const V*>(mask)));
+      second = Xor(second, _mm_loadu_si128(reinterpret_cast<const V*>(mask + sizeof(V))));
+    }
+    _mm_storeu_si128(reinterpret_cast<V*>(out), first);
+    _mm_storeu_si128(reinterpret_cast<V*>(out + sizeof(V)), second);
   }
 
   /// Word i of the four keys into register i.
@@ -169,35 +176,45 @@ template <class Vec, const auto& Rounds, size_t Count>
 /// `Count` registers' worth of blocks from `in` to `out`.
 template <class Vec, const auto& Rounds, size_t Count>
 [[gnu::always_inline]] inline void RunVectorBlocks(const VectorSBoxes<Vec>& sboxes, const VectorKey<Vec>& key,
-                                                   const uint8_t* in, uint8_t* out) {
+                                                   const uint8_t* in, const uint8_t* mask, uint8_t* out) {
   constexpr size_t kRegisterBytes = Vec::kBlocks * kGostBlockSize;
   typename Vec::V low[Count];
   typename Vec::V high[Count];
   for (size_t j = 0; j < Count; ++j) Vec::Split(in + j * kRegisterBytes, low[j], high[j]);
   RunVectorRounds<Vec, Rounds>(sboxes, key, low, high);
   // The cipher's last round does not exchange the halves.
-  for (size_t j = 0; j < Count; ++j) Vec::Join(high[j], low[j], out + j * kRegisterBytes);
+  for (size_t j = 0; j < Count; ++j) {
+    Vec::Join(high[j], low[j], mask ? mask + j * kRegisterBytes : nullptr, out + j * kRegisterBytes);
+  }
 }
 
-/// Whole groups of registers, then single registers, then the rest of the blocks in a register of its own.
+/// Whole groups of registers, then single registers, then the rest of the blocks in a register of its own
+/// (of the half width, where there is one and it suffices).
 template <class Vec, const auto& Rounds>
-void VectorCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, uint8_t* out,
-                    size_t blocks) {
+void VectorCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
+                    uint8_t* out, size_t blocks) {
+  if constexpr (requires { typename Vec::Half; }) {
+    if (blocks <= Vec::Half::kBlocks) return VectorCodebook<typename Vec::Half, Rounds>(paramSet, key, in, mask, out, blocks);
+  }
   constexpr size_t kGroup = Vec::kRegistersInStep;
   constexpr size_t kRegisterBytes = Vec::kBlocks * kGostBlockSize;
   const VectorSBoxes<Vec> sboxes(paramSet);
   const VectorKey<Vec> words = BroadcastKey<Vec>(key);
+  const auto run = [&]<size_t Count>(std::integral_constant<size_t, Count>, size_t done) {
+    const size_t at = done * kGostBlockSize;
+    RunVectorBlocks<Vec, Rounds, Count>(sboxes, words, in + at, mask ? mask + at : nullptr, out + at);
+  };
   size_t done = 0;
   for (; blocks - done >= kGroup * Vec::kBlocks; done += kGroup * Vec::kBlocks)
-    RunVectorBlocks<Vec, Rounds, kGroup>(sboxes, words, in + done * kGostBlockSize, out + done * kGostBlockSize);
-  for (; blocks - done >= Vec::kBlocks; done += Vec::kBlocks)
-    RunVectorBlocks<Vec, Rounds, 1>(sboxes, words, in + done * kGostBlockSize, out + done * kGostBlockSize);
+    run(std::integral_constant<size_t, kGroup>(), done);
+  for (; blocks - done >= Vec::kBlocks; done += Vec::kBlocks) run(std::integral_constant<size_t, 1>(), done);
   if (done == blocks) return;
-  const size_t rest = (blocks - done) * kGostBlockSize;
+  const size_t at = done * kGostBlockSize;
+  const size_t rest = blocks * kGostBlockSize - at;
   std::array<uint8_t, kRegisterBytes> staged{};
-  std::memcpy(staged.data(), in + done * kGostBlockSize, rest);
-  RunVectorBlocks<Vec, Rounds, 1>(sboxes, words, staged.data(), staged.data());
-  std::memcpy(out + done * kGostBlockSize, staged.data(), rest);
+  std::memcpy(staged.data(), in + at, rest);
+  RunVectorBlocks<Vec, Rounds, 1>(sboxes, words, staged.data(), nullptr, staged.data());
+  for (size_t i = 0; i < rest; ++i) out[at + i] = staged[i] ^ (mask ? mask[at + i] : 0);
   Wipe(staged.data(), staged.size());
 }
 
@@ -207,7 +224,7 @@ void VectorEncryptFour(const GostParamSet& paramSet, const GostStepKeys& keys, c
   static_assert(Vec::kBlocks == 4);
   VectorKey<Vec> words;
   Vec::Transpose(keys, words.words);
-  RunVectorBlocks<Vec, kGostEncryptionRounds, 1>(VectorSBoxes<Vec>(paramSet), words, in, out);
+  RunVectorBlocks<Vec, kGostEncryptionRounds, 1>(VectorSBoxes<Vec>(paramSet), words, in, nullptr, out);
 }
 
 }  // namespace
