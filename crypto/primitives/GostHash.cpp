@@ -69,7 +69,7 @@ GostStepKeys GenerateKeys(Number u, Number v) {
 /// PSI of RFC 5831 5.3 is a shift register of 16-bit cells: x[n+16] = x[n] ^ x[n+1] ^ x[n+2] ^ x[n+3] ^
 /// x[n+12] ^ x[n+15]. This gives its next four cells at once: first every term that is already in the
 /// register, then the x[n+15] terms, by which each new cell takes in the new cells before it.
-uint64_t NextFourCells(const Number& y) {
+constexpr uint64_t NextFourCells(const Number& y) {
   const uint64_t pairs = y[0] ^ (y[0] >> 16 | y[1] << 48);
   const uint64_t nextPairs = y[1] ^ y[1] >> 16;
   uint64_t cells = pairs ^ (pairs >> 32 | nextPairs << 32) ^ y[3] ^ y[3] >> 48;
@@ -78,7 +78,7 @@ uint64_t NextFourCells(const Number& y) {
 }
 
 template <int Times>
-Number Psi(Number y) {
+constexpr Number Psi(Number y) {
 #pragma GCC unroll 16
   for (int i = 0; i < Times / 4; ++i) y = {y[1], y[2], y[3], NextFourCells(y)};
   for (int i = 0; i < Times % 4; ++i) {
@@ -88,13 +88,38 @@ Number Psi(Number y) {
   return y;
 }
 
+/// PSI is linear, and it treats the bits of a cell alike: each cell of PSI^61(y) is the sum of some cells of
+/// y. Column j holds, in cell i, all ones when cell j takes part in cell i.
+constexpr GostCellMatrix CellMatrixOfPsi61() {
+  GostCellMatrix matrix{};
+  for (size_t j = 0; j < matrix.size(); ++j) {
+    Number unit{};
+    unit[j / 4] = uint64_t{1} << (16 * (j % 4));
+    const Number image = Psi<61>(unit);
+    for (size_t i = 0; i < matrix[j].size(); ++i) {
+      matrix[j][i] = (image[i / 4] >> (16 * (i % 4)) & 1) != 0 ? 0xFFFF : 0;
+    }
+  }
+  return matrix;
+}
+
+constexpr GostCellMatrix kPsi61 = CellMatrixOfPsi61();
+
+Number Psi61(const GostKernels& kernels, const Number& y) {
+  if (!kernels.mixCells) return Psi<61>(y);
+  Number result;
+  kernels.mixCells(kPsi61, reinterpret_cast<const uint8_t*>(y.data()), reinterpret_cast<uint8_t*>(result.data()));
+  return result;
+}
+
 /// The step function of RFC 5831 5.
 Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
   const GostStepKeys keys = GenerateKeys(h, block);
+  const GostKernels& kernels = ActiveGostKernels();
   Number encrypted;
-  ActiveGostKernels().encryptFour(paramSet, keys, reinterpret_cast<const uint8_t*>(h.data()),
-                                  reinterpret_cast<uint8_t*>(encrypted.data()));
-  return Psi<61>(Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
+  kernels.encryptFour(paramSet, keys, reinterpret_cast<const uint8_t*>(h.data()),
+                      reinterpret_cast<uint8_t*>(encrypted.data()));
+  return Psi61(kernels, Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
 }
 
 void AbsorbBlock(GostHashContext& context, std::span<const uint8_t, sizeof(Number)> bytes) {

@@ -83,7 +83,7 @@ constinit std::atomic<const GostKernels*> active{&kGostScalarKernels};
 }  // namespace
 
 const GostKernels kGostScalarKernels = {GostPath::Scalar, ScalarCodebook<kGostEncryptionRounds>,
-                                        ScalarCodebook<kGostDecryptionRounds>, ScalarEncryptFour};
+                                        ScalarCodebook<kGostDecryptionRounds>, ScalarEncryptFour, nullptr};
 
 const GostKernels& ActiveGostKernels() {
   return *active.load(std::memory_order_relaxed);

@@ -13,6 +13,10 @@ enum class GostPath { Scalar, Ssse3, Avx2 };
 
 using GostStepKeys = std::array<GostKeyWords, 4>;
 
+/// A linear map of 16 cells of 16 bits: column j is added, cell by cell, to the result where cell j of the
+/// argument is all ones, and so the cells of column j are either all ones or zero.
+using GostCellMatrix = std::array<std::array<uint16_t, 16>, 16>;
+
 struct GostKernels {
   GostPath path;
   /// Electronic-codebook mode on `blocks` whole blocks, each result added (xor) to the same block of `mask`
@@ -23,6 +27,8 @@ struct GostKernels {
                   uint8_t* out, size_t blocks);
   /// The four encryptions of a hash step: block i of `in` under `keys[i]`.
   void (*encryptFour)(const GostParamSet& paramSet, const GostStepKeys& keys, const uint8_t* in, uint8_t* out);
+  /// `matrix` applied to the 32 bytes of `in`; null where the hash's shift register is quicker.
+  void (*mixCells)(const GostCellMatrix& matrix, const uint8_t* in, uint8_t* out);
 };
 
 extern const GostKernels kGostScalarKernels;

@@ -19,7 +19,8 @@
 namespace {
 
 const GostKernels kernels = {GostPath::Ssse3, VectorCodebook<Xmm<false>, kGostEncryptionRounds>,
-                             VectorCodebook<Xmm<false>, kGostDecryptionRounds>, VectorEncryptFour<Xmm<false>>};
+                             VectorCodebook<Xmm<false>, kGostDecryptionRounds>, VectorEncryptFour<Xmm<false>>,
+                             nullptr};
 
 }  // namespace
 
