@@ -30,36 +30,12 @@ Number Advance(const Number& y) {
   return {y[1], y[2], y[3], y[0] ^ y[1]};
 }
 
-/// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above
-/// them.
-void ExchangeFields(uint64_t& low, uint64_t& high, int shift, uint64_t mask) {
-  const uint64_t difference = ((low >> shift) ^ high) & mask;
-  low ^= difference << shift;
-  high ^= difference;
-}
-
-/// The transformation P of RFC 5831 5.1: key word j is made of byte j of each of the four words.
-GostKeyWords Transpose(Number w) {
-  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
-  constexpr uint64_t kEvenBytePairs = 0x0000FFFF0000FFFF;
-  ExchangeFields(w[0], w[1], 8, kEvenBytes);
-  ExchangeFields(w[2], w[3], 8, kEvenBytes);
-  ExchangeFields(w[0], w[2], 16, kEvenBytePairs);
-  ExchangeFields(w[1], w[3], 16, kEvenBytePairs);
-  GostKeyWords key;
-  for (size_t i = 0; i < w.size(); ++i) {
-    key[i] = static_cast<uint32_t>(w[i]);
-    key[i + 4] = static_cast<uint32_t>(w[i] >> 32);
-  }
-  return key;
-}
-
-/// RFC 5831 5.1.
-GostStepKeys GenerateKeys(Number u, Number v) {
-  GostStepKeys keys;
+/// RFC 5831 5.1, but for the transformation P, which the kernels apply.
+GostStepKeyWords GenerateKeys(Number u, Number v) {
+  GostStepKeyWords keys;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (i == 2) u = Xor(u, kThirdKeyConstant);
-    keys[i] = Transpose(Xor(u, v));
+    keys[i] = Xor(u, v);
     u = Advance(u);
     v = Advance(Advance(v));
   }
@@ -114,7 +90,7 @@ Number Psi61(const GostKernels& kernels, const Number& y) {
 
 /// The step function of RFC 5831 5.
 Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
-  const GostStepKeys keys = GenerateKeys(h, block);
+  const GostStepKeyWords keys = GenerateKeys(h, block);
   const GostKernels& kernels = ActiveGostKernels();
   Number encrypted;
   kernels.encryptFour(paramSet, keys, reinterpret_cast<const uint8_t*>(h.data()),

@@ -11,7 +11,9 @@
 
 enum class GostPath { Scalar, Ssse3, Avx2 };
 
-using GostStepKeys = std::array<GostKeyWords, 4>;
+/// The keys of a hash step before the transformation P of RFC 5831 5.1: four 256-bit numbers, least
+/// significant word first.
+using GostStepKeyWords = std::array<std::array<uint64_t, 4>, 4>;
 
 /// A linear map of 16 cells of 16 bits: column j is added, cell by cell, to the result where cell j of the
 /// argument is all ones, and so the cells of column j are either all ones or zero.
@@ -25,8 +27,9 @@ struct GostKernels {
                   uint8_t* out, size_t blocks);
   void (*decrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
                   uint8_t* out, size_t blocks);
-  /// The four encryptions of a hash step: block i of `in` under `keys[i]`.
-  void (*encryptFour)(const GostParamSet& paramSet, const GostStepKeys& keys, const uint8_t* in, uint8_t* out);
+  /// The four encryptions of a hash step: block i of `in` under P(`keys[i]`).
+  void (*encryptFour)(const GostParamSet& paramSet, const GostStepKeyWords& keys, const uint8_t* in,
+                      uint8_t* out);
   /// `matrix` applied to the 32 bytes of `in`; null where the hash's shift register is quicker.
   void (*mixCells)(const GostCellMatrix& matrix, const uint8_t* in, uint8_t* out);
 };

@@ -73,21 +73,33 @@ struct Xmm {
     _mm_storeu_si128(reinterpret_cast<V*>(out + sizeof(V)), second);
   }
 
-  /// Word i of the four keys into register i.
-  static void Transpose(const GostStepKeys& keys, V (&words)[8]) {
-    for (size_t half = 0; half < 2; ++half) {
-      V rows[4];
-      for (size_t i = 0; i < keys.size(); ++i)
-        rows[i] = _mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data() + 4 * half));
-      const V low01 = _mm_unpacklo_epi32(rows[0], rows[1]);
-      const V low23 = _mm_unpacklo_epi32(rows[2], rows[3]);
-      const V high01 = _mm_unpackhi_epi32(rows[0], rows[1]);
-      const V high23 = _mm_unpackhi_epi32(rows[2], rows[3]);
-      words[4 * half] = _mm_unpacklo_epi64(low01, low23);
-      words[4 * half + 1] = _mm_unpackhi_epi64(low01, low23);
-      words[4 * half + 2] = _mm_unpacklo_epi64(high01, high23);
-      words[4 * half + 3] = _mm_unpackhi_epi64(high01, high23);
+  /// Word k of the four keys into register k, where key i is P(`keys[i]`): its word k is made of byte k of
+  /// each of the four words of `keys[i]`.
+  static void Transpose(const GostStepKeyWords& keys, V (&words)[8]) {
+    // Bytes k of words 0 and 1 side by side, for k = 0 to 7.
+    const V interleave = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    V low[4];
+    V high[4];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const V first = Shuffle(_mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data())), interleave);
+      const V second = Shuffle(_mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data() + 2)), interleave);
+      low[i] = _mm_unpacklo_epi16(first, second);
+      high[i] = _mm_unpackhi_epi16(first, second);
     }
+    TransposeWords(low, words);
+    TransposeWords(high, words + 4);
+  }
+
+  /// Word k of `rows[i]` into word i of `columns[k]`.
+  static void TransposeWords(const V (&rows)[4], V* columns) {
+    const V low01 = _mm_unpacklo_epi32(rows[0], rows[1]);
+    const V low23 = _mm_unpacklo_epi32(rows[2], rows[3]);
+    const V high01 = _mm_unpackhi_epi32(rows[0], rows[1]);
+    const V high23 = _mm_unpackhi_epi32(rows[2], rows[3]);
+    columns[0] = _mm_unpacklo_epi64(low01, low23);
+    columns[1] = _mm_unpackhi_epi64(low01, low23);
+    columns[2] = _mm_unpacklo_epi64(high01, high23);
+    columns[3] = _mm_unpackhi_epi64(high01, high23);
   }
 };
 
@@ -218,9 +230,10 @@ void VectorCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const
   Wipe(staged.data(), staged.size());
 }
 
-/// Lane i takes key i: the key words are transposed, four lanes at a time.
+/// Lane i takes key i.
 template <class Vec>
-void VectorEncryptFour(const GostParamSet& paramSet, const GostStepKeys& keys, const uint8_t* in, uint8_t* out) {
+void VectorEncryptFour(const GostParamSet& paramSet, const GostStepKeyWords& keys, const uint8_t* in,
+                       uint8_t* out) {
   static_assert(Vec::kBlocks == 4);
   VectorKey<Vec> words;
   Vec::Transpose(keys, words.words);

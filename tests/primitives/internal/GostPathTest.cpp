@@ -149,9 +149,9 @@ TEST_F(GostPaths, CipherFeedbackEqualsScalarAroundEveryBlockAndMeshing) {
 TEST_F(GostPaths, HashStepsEqualScalar) {
   for (const GostPath path : VectorPaths()) {
     for (const GostParamSet* paramSet : kParamSets) {
-      GostStepKeys keys;
-      for (GostKeyWords& key : keys) {
-        for (uint32_t& word : key) word = static_cast<uint32_t>(random_());
+      GostStepKeyWords keys;
+      for (auto& key : keys) {
+        for (uint64_t& word : key) word = uint64_t{random_()} << 32 | random_();
       }
       const Bytes blocks = Random(4 * kGostBlockSize);
       const auto run = [&] {
