@@ -176,7 +176,11 @@ template <class Vec, const auto& Rounds, size_t Count>
   const auto round = [&](typename Vec::V in, typename Vec::V& out, size_t word) {
     const auto [first, second] = sboxes.Substitute(Vec::Add(in, key.words[word]));
     out = Vec::Xor(out, Rotated<Vec>(first));
-    if constexpr (Vec::kMergesCheaply) out = Vec::Xor(out, Rotated<Vec>(second));
+    if constexpr (Vec::kMergesCheaply) {
+      // Keeps the compiler from adding the two parts first, which would put another step behind the later.
+      asm("" : "+x"(out));
+      out = Vec::Xor(Vec::Xor(out, Vec::template ShiftLeft<11>(second)), Vec::template ShiftRight<21>(second));
+    }
   };
 #pragma GCC unroll 16
   for (size_t i = 0; i < Rounds.size(); i += 2) {
