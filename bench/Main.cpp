@@ -24,8 +24,9 @@ const std::map<std::string, Scale> kScaleOptions = {{"--quick", {8}}, {"--tiny",
 
 Rows AllRows() {
   Rows all;
-  for (const Rows& rows : {LargeFileRows(), PrimitiveRows(), StreamedMemoryRows(), ArchiveRows(), SmallMessageRows(),
-                           OneCallRows(), ValidationRows(), ServiceRows(), ThreadRows(), TraceLogRows()}) {
+  for (const Rows& rows :
+       {LargeFileRows(), PrimitiveRows(), StreamedMemoryRows(), ArchiveRows(), SmallMessageRows(),
+        OneCallRows(), ValidationRows(), ServiceRows(), ThreadRows(), TraceLogRows()}) {
     all.insert(all.end(), rows.begin(), rows.end());
   }
   return all;

@@ -13,21 +13,13 @@ constexpr size_t kChunkSize = kMiB;
 
 using Pass = void (*)(ByteView data, Bytes& buffer);
 
-void Decrypting(ByteView data, Bytes& buffer) {
+template <void (GostCfb::*Process)(ByteView, uint8_t*)>
+void Ciphering(ByteView data, Bytes& buffer) {
   GostCfb cipher(Gost28147_CryptoProParamSetA, GostKeyView(data.first<kGostKeySize>()),
                  GostBlockView(data.first<kGostBlockSize>()));
   for (size_t done = 0; done < data.size(); done += kChunkSize) {
     const ByteView chunk = data.subspan(done, std::min(kChunkSize, data.size() - done));
-    cipher.Decrypt(chunk, buffer.data());
-  }
-}
-
-void Encrypting(ByteView data, Bytes& buffer) {
-  GostCfb cipher(Gost28147_CryptoProParamSetA, GostKeyView(data.first<kGostKeySize>()),
-                 GostBlockView(data.first<kGostBlockSize>()));
-  for (size_t done = 0; done < data.size(); done += kChunkSize) {
-    const ByteView chunk = data.subspan(done, std::min(kChunkSize, data.size() - done));
-    cipher.Encrypt(chunk, buffer.data());
+    (cipher.*Process)(chunk, buffer.data());
   }
 }
 
@@ -60,8 +52,8 @@ struct Primitive {
 };
 
 constexpr Primitive kPrimitives[] = {
-    {"GOST CFB decryption", Decrypting},
-    {"GOST CFB encryption", Encrypting},
+    {"GOST CFB decryption", Ciphering<&GostCfb::Decrypt>},
+    {"GOST CFB encryption", Ciphering<&GostCfb::Encrypt>},
     {"GOST hashing", Hashing},
 };
 

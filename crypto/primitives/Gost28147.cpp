@@ -113,7 +113,7 @@ void gost_enc_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, 
 // because `out` may be `in`.
 void gost_dec_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, uint8_t* out) {
   const GostKernels& kernels = ActiveGostKernels();
-  std::array<uint8_t, kGostBlockSize * (kStagedBlocks + 1)> staged;
+  std::array<uint8_t, kGostBlockSize*(kStagedBlocks + 1)> staged;
   std::ranges::copy(iv, staged.begin());
   const size_t whole = in.size() - in.size() % kGostBlockSize;
   for (size_t done = 0; done < whole;) {

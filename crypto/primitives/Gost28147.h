@@ -1,8 +1,8 @@
 // The GOST 28147-89 block cipher (RFC 5830) with the parameter sets of RFC 4357.
-// Where the processor has byte shuffles (SSSE3, AVX2), electronic-codebook mode, single blocks, key meshing and
+// Where the processor has byte shuffles (SSSE3, AVX2), codebook mode, single blocks, key meshing and
 // cipher-feedback decryption run in vector registers and touch no memory that depends on a key or on data.
-// Elsewhere, and for cipher-feedback encryption and the MAC, the cipher is driven by tables and its timing is
-// not independent of the key. GostKernels.h chooses the path.
+// Elsewhere, and always for cipher-feedback encryption and the MAC, the cipher is driven by tables, and its
+// timing is not independent of the key. GostKernels.h chooses the path.
 #pragma once
 
 #include <array>

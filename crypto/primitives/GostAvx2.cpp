@@ -23,6 +23,7 @@ struct Ymm {
   using V = __m256i;
   using Half = Xmm<true>;
   static constexpr size_t kBlocks = 8;
+  // With four registers of independent blocks in step, fewer operations count for more than a shorter chain.
   static constexpr size_t kRegistersInStep = 4;
   static constexpr bool kMergesCheaply = false;
 
@@ -83,8 +84,8 @@ void MixCells(const GostCellMatrix& matrix, const uint8_t* in, uint8_t* out) {
   __m256i sums[4] = {};
   for (size_t j = 0; j < matrix.size(); ++j) {
     const auto byte = static_cast<char>(2 * (j % 8));
-    const __m256i spread = _mm256_shuffle_epi8(halves[j / 8], _mm256_set1_epi16(static_cast<int16_t>(
-                                                                    (byte + 1) << 8 | byte)));
+    const __m256i spread =
+        _mm256_shuffle_epi8(halves[j / 8], _mm256_set1_epi16(static_cast<int16_t>((byte + 1) << 8 | byte)));
     const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(matrix[j].data()));
     sums[j % 4] = Ymm::Xor(sums[j % 4], Ymm::And(spread, column));
   }

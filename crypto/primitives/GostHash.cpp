@@ -84,7 +84,8 @@ constexpr GostCellMatrix kPsi61 = CellMatrixOfPsi61();
 Number Psi61(const GostKernels& kernels, const Number& y) {
   if (!kernels.mixCells) return Psi<61>(y);
   Number result;
-  kernels.mixCells(kPsi61, reinterpret_cast<const uint8_t*>(y.data()), reinterpret_cast<uint8_t*>(result.data()));
+  kernels.mixCells(kPsi61, reinterpret_cast<const uint8_t*>(y.data()),
+                   reinterpret_cast<uint8_t*>(result.data()));
   return result;
 }
 

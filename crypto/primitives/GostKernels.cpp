@@ -26,8 +26,8 @@ void RunScalar(const GostParamSet& paramSet, const GostKeyWords& key, const uint
 }
 
 template <const auto& Rounds>
-void ScalarCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
-                    uint8_t* out, size_t blocks) {
+void ScalarCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in,
+                    const uint8_t* mask, uint8_t* out, size_t blocks) {
   const auto run = [&]<size_t Count>(std::integral_constant<size_t, Count>, size_t done) {
     const size_t at = done * kGostBlockSize;
     RunScalar<Rounds, Count>(paramSet, key, in + at, mask ? mask + at : nullptr, out + at);

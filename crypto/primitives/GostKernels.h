@@ -23,10 +23,10 @@ struct GostKernels {
   GostPath path;
   /// Electronic-codebook mode on `blocks` whole blocks, each result added (xor) to the same block of `mask`
   /// unless it is null. `out` may be `in` or `mask`; any of them may be unaligned.
-  void (*encrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
-                  uint8_t* out, size_t blocks);
-  void (*decrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
-                  uint8_t* out, size_t blocks);
+  void (*encrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in,
+                  const uint8_t* mask, uint8_t* out, size_t blocks);
+  void (*decrypt)(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in,
+                  const uint8_t* mask, uint8_t* out, size_t blocks);
   /// The four encryptions of a hash step: block i of `in` under P(`keys[i]`).
   void (*encryptFour)(const GostParamSet& paramSet, const GostStepKeyWords& keys, const uint8_t* in,
                       uint8_t* out);

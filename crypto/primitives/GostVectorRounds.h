@@ -3,8 +3,9 @@
 // internal linkage: no copy may stand in for another.
 //
 // A register holds the same half of `Vec::kBlocks` blocks. Each round adds a key word, splits every byte into
-// its two digits, substitutes each digit with a byte shuffle per byte position, masks the shuffle's result to
-// its position and rotates. No memory access depends on a key or on data.
+// its two digits, substitutes each digit with one byte shuffle per byte position, merges the shuffles' results
+// by position and rotates. No memory access depends on a key or on data. The including file includes the
+// headers that this one names before its pragma, so that they keep the baseline's code.
 #pragma once
 
 #include <immintrin.h>
@@ -108,7 +109,8 @@ struct VectorSBoxes {
   using V = typename Vec::V;
 
   explicit VectorSBoxes(const GostParamSet& paramSet) {
-    for (size_t i = 0; i < paramSet.shuffles.size(); ++i) shuffles[i] = Vec::Table(paramSet.shuffles[i].data());
+    for (size_t i = 0; i < paramSet.shuffles.size(); ++i)
+      shuffles[i] = Vec::Table(paramSet.shuffles[i].data());
   }
 
   /// The substitution of `word`, in two parts whose union is the result. Where merging is cheap, the low
@@ -179,7 +181,8 @@ template <class Vec, const auto& Rounds, size_t Count>
     if constexpr (Vec::kMergesCheaply) {
       // Keeps the compiler from adding the two parts first, which would put another step behind the later.
       asm("" : "+x"(out));
-      out = Vec::Xor(Vec::Xor(out, Vec::template ShiftLeft<11>(second)), Vec::template ShiftRight<21>(second));
+      out =
+          Vec::Xor(Vec::Xor(out, Vec::template ShiftLeft<11>(second)), Vec::template ShiftRight<21>(second));
     }
   };
 #pragma GCC unroll 16
@@ -207,10 +210,11 @@ template <class Vec, const auto& Rounds, size_t Count>
 /// Whole groups of registers, then single registers, then the rest of the blocks in a register of its own
 /// (of the half width, where there is one and it suffices).
 template <class Vec, const auto& Rounds>
-void VectorCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
-                    uint8_t* out, size_t blocks) {
+void VectorCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in,
+                    const uint8_t* mask, uint8_t* out, size_t blocks) {
   if constexpr (requires { typename Vec::Half; }) {
-    if (blocks <= Vec::Half::kBlocks) return VectorCodebook<typename Vec::Half, Rounds>(paramSet, key, in, mask, out, blocks);
+    if (blocks <= Vec::Half::kBlocks)
+      return VectorCodebook<typename Vec::Half, Rounds>(paramSet, key, in, mask, out, blocks);
   }
   constexpr size_t kGroup = Vec::kRegistersInStep;
   constexpr size_t kRegisterBytes = Vec::kBlocks * kGostBlockSize;

@@ -13,8 +13,8 @@
 namespace {
 
 const GostParamSet* const kParamSets[] = {
-    &Gost28147_TestParamSet,         &Gost28147_CryptoProParamSetA,   &Gost28147_CryptoProParamSetB,
-    &Gost28147_CryptoProParamSetC,   &Gost28147_CryptoProParamSetD,   &GostR3411_94_CryptoProParamSet,
+    &Gost28147_TestParamSet,       &Gost28147_CryptoProParamSetA, &Gost28147_CryptoProParamSetB,
+    &Gost28147_CryptoProParamSetC, &Gost28147_CryptoProParamSetD, &GostR3411_94_CryptoProParamSet,
     &GostR3411_94_TestParamSet,
 };
 
@@ -121,8 +121,8 @@ TEST_F(GostPaths, CipherFeedbackEqualsScalarAroundEveryBlockAndMeshing) {
       const Bytes iv = Random(kGostBlockSize);
       for (const size_t length : Lengths()) {
         const std::vector<size_t> sizes = length % 3 == 0 ? std::vector<size_t>{SIZE_MAX} : PieceSizes();
-        SCOPED_TRACE(testing::Message() << GostPathName(path) << ", " << length << " bytes in pieces of "
-                                        << sizes[0]);
+        SCOPED_TRACE(testing::Message()
+                     << GostPathName(path) << ", " << length << " bytes in pieces of " << sizes[0]);
         // Processed in place, at an address that is not aligned.
         const size_t offset = length % 8;
         Bytes storage(offset);
