@@ -10,6 +10,9 @@ namespace {
 
 constexpr uint64_t kInMemorySize = 64 * kMiB;
 constexpr size_t kChunkSize = kMiB;
+constexpr int kTurns = 5;
+/// No further turn starts after this long.
+constexpr double kTurnSeconds = 10;
 
 using Pass = void (*)(ByteView data, Bytes& buffer);
 
@@ -31,19 +34,25 @@ void Hashing(ByteView data, Bytes& buffer) {
   std::copy(digest.begin(), digest.end(), buffer.begin());
 }
 
-/// MiB/s on `path`, and on the scalar path. Both give the same bytes.
+/// MiB/s on `path`, and on the scalar path. The two take turns, so that a change in the machine's load
+/// touches both; each keeps its best run. Both give the same bytes.
 Reading Race(Scale scale, GostPath path, Pass pass) {
   const uint64_t size = scale.Of(kInMemorySize);
   const Bytes data = SampleBytes(size);
-  const auto throughput = [&](GostPath on, Bytes& buffer) {
-    Check(UseGostPath(on), "the path is not available");
-    return MebibytesPerSecond(size, BestSecondsOf(scale, [&] { pass(data, buffer); }));
-  };
   Bytes ours(std::max<size_t>(kChunkSize, kGostDigestSize));
   Bytes scalar(ours.size());
-  Reading reading{throughput(path, ours), throughput(GostPath::Scalar, scalar)};
+  const auto secondsOn = [&](GostPath on, Bytes& buffer) {
+    Check(UseGostPath(on), "the path is not available");
+    return SecondsOf([&] { pass(data, buffer); });
+  };
+  double oursBest = secondsOn(path, ours);
+  double scalarBest = secondsOn(GostPath::Scalar, scalar);
+  for (int turn = 1; turn < kTurns && oursBest + scalarBest < kTurnSeconds / scale.divisor; ++turn) {
+    oursBest = std::min(oursBest, secondsOn(path, ours));
+    scalarBest = std::min(scalarBest, secondsOn(GostPath::Scalar, scalar));
+  }
   Check(ours == scalar, "the paths differ");
-  return reading;
+  return {MebibytesPerSecond(size, oursBest), MebibytesPerSecond(size, scalarBest)};
 }
 
 struct Primitive {
