@@ -3,9 +3,9 @@
 // internal linkage: no copy may stand in for another.
 //
 // A register holds the same half of `Vec::kBlocks` blocks. Each round adds a key word, splits every byte into
-// its two digits, substitutes each digit with one byte shuffle per byte position, merges the shuffles' results
-// by position and rotates. No memory access depends on a key or on data. The including file includes the
-// headers that this one names before its pragma, so that they keep the baseline's code.
+// its two digits, substitutes each digit with one byte shuffle per byte position, merges the shuffles'
+// results by position and rotates. No memory access depends on a key or on data. The including file includes
+// the headers that this one names before its pragma, so that they keep the baseline's code.
 #pragma once
 
 #include <immintrin.h>
