@@ -89,14 +89,30 @@ Number Psi61(const GostKernels& kernels, const Number& y) {
   return result;
 }
 
-/// The step function of RFC 5831 5.
-Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
+/// The step function of RFC 5831 5, on tables. A function of its own, so that the compiler lays it out as
+/// if there were no other path.
+[[gnu::noinline]] Number ScalarStep(const GostParamSet& paramSet, const Number& h, const Number& block) {
   const GostStepKeyWords keys = GenerateKeys(h, block);
-  const GostKernels& kernels = ActiveGostKernels();
+  std::array<GostKeyWords, 4> words;
+  for (size_t i = 0; i < words.size(); ++i) words[i] = GostHashKey(keys[i]);
+  const Number encrypted = RunGostRounds(paramSet, kGostEncryptionRounds, h,
+                                         [&](size_t i) -> const GostKeyWords& { return words[i]; });
+  return Psi<61>(Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
+}
+
+[[gnu::noinline]] Number VectorStep(const GostKernels& kernels, const GostParamSet& paramSet, const Number& h,
+                                    const Number& block) {
+  const GostStepKeyWords keys = GenerateKeys(h, block);
   Number encrypted;
   kernels.encryptFour(paramSet, keys, reinterpret_cast<const uint8_t*>(h.data()),
                       reinterpret_cast<uint8_t*>(encrypted.data()));
   return Psi61(kernels, Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
+}
+
+Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
+  const GostKernels& kernels = ActiveGostKernels();
+  return kernels.path == GostPath::Scalar ? ScalarStep(paramSet, h, block)
+                                          : VectorStep(kernels, paramSet, h, block);
 }
 
 void AbsorbBlock(GostHashContext& context, std::span<const uint8_t, sizeof(Number)> bytes) {

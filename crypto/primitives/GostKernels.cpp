@@ -13,6 +13,7 @@ constexpr size_t kBlocksInStep = 4;
 template <size_t Count>
 using Blocks = std::array<uint64_t, Count>;
 
+
 template <const auto& Rounds, size_t Count>
 void RunScalar(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
                uint8_t* out) {
@@ -38,34 +39,10 @@ void ScalarCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const
   for (; done < blocks; ++done) run(std::integral_constant<size_t, 1>(), done);
 }
 
-/// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above
-/// them.
-void ExchangeFields(uint64_t& low, uint64_t& high, int shift, uint64_t mask) {
-  const uint64_t difference = ((low >> shift) ^ high) & mask;
-  low ^= difference << shift;
-  high ^= difference;
-}
-
-/// The transformation P of RFC 5831 5.1: key word j is made of byte j of each of the four words.
-GostKeyWords Transpose(std::array<uint64_t, 4> w) {
-  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
-  constexpr uint64_t kEvenBytePairs = 0x0000FFFF0000FFFF;
-  ExchangeFields(w[0], w[1], 8, kEvenBytes);
-  ExchangeFields(w[2], w[3], 8, kEvenBytes);
-  ExchangeFields(w[0], w[2], 16, kEvenBytePairs);
-  ExchangeFields(w[1], w[3], 16, kEvenBytePairs);
-  GostKeyWords key;
-  for (size_t i = 0; i < w.size(); ++i) {
-    key[i] = static_cast<uint32_t>(w[i]);
-    key[i + 4] = static_cast<uint32_t>(w[i] >> 32);
-  }
-  return key;
-}
-
 void ScalarEncryptFour(const GostParamSet& paramSet, const GostStepKeyWords& keyWords, const uint8_t* in,
                        uint8_t* out) {
   std::array<GostKeyWords, 4> keys;
-  for (size_t i = 0; i < keys.size(); ++i) keys[i] = Transpose(keyWords[i]);
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = GostHashKey(keyWords[i]);
   StoreLittleEndian(RunGostRounds(paramSet, kGostEncryptionRounds, LoadLittleEndian<Blocks<4>>(in),
                                   [&](size_t i) -> const GostKeyWords& { return keys[i]; }),
                     out);

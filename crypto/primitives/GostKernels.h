@@ -34,6 +34,30 @@ struct GostKernels {
   void (*mixCells)(const GostCellMatrix& matrix, const uint8_t* in, uint8_t* out);
 };
 
+/// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above
+/// them.
+inline void ExchangeFields(uint64_t& low, uint64_t& high, int shift, uint64_t mask) {
+  const uint64_t difference = ((low >> shift) ^ high) & mask;
+  low ^= difference << shift;
+  high ^= difference;
+}
+
+/// The transformation P of RFC 5831 5.1: key word j is made of byte j of each of the four words.
+inline GostKeyWords GostHashKey(std::array<uint64_t, 4> w) {
+  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+  constexpr uint64_t kEvenBytePairs = 0x0000FFFF0000FFFF;
+  ExchangeFields(w[0], w[1], 8, kEvenBytes);
+  ExchangeFields(w[2], w[3], 8, kEvenBytes);
+  ExchangeFields(w[0], w[2], 16, kEvenBytePairs);
+  ExchangeFields(w[1], w[3], 16, kEvenBytePairs);
+  GostKeyWords key;
+  for (size_t i = 0; i < w.size(); ++i) {
+    key[i] = static_cast<uint32_t>(w[i]);
+    key[i + 4] = static_cast<uint32_t>(w[i] >> 32);
+  }
+  return key;
+}
+
 extern const GostKernels kGostScalarKernels;
 /// Null where the compiler cannot build them.
 extern const GostKernels* const kGostSsse3Kernels;
