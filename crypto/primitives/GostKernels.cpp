@@ -13,7 +13,6 @@ constexpr size_t kBlocksInStep = 4;
 template <size_t Count>
 using Blocks = std::array<uint64_t, Count>;
 
-
 template <const auto& Rounds, size_t Count>
 void RunScalar(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in, const uint8_t* mask,
                uint8_t* out) {
