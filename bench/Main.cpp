@@ -12,6 +12,7 @@
 #include "bench/harness/Meters.h"
 #include "bench/harness/Table.h"
 #include "bench/subjects/Subjects.h"
+#include "crypto/primitives/GostKernels.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -23,8 +24,9 @@ const std::map<std::string, Scale> kScaleOptions = {{"--quick", {8}}, {"--tiny",
 
 Rows AllRows() {
   Rows all;
-  for (const Rows& rows : {LargeFileRows(), StreamedMemoryRows(), ArchiveRows(), SmallMessageRows(),
-                           OneCallRows(), ValidationRows(), ServiceRows(), ThreadRows(), TraceLogRows()}) {
+  for (const Rows& rows :
+       {LargeFileRows(), PrimitiveRows(), StreamedMemoryRows(), ArchiveRows(), SmallMessageRows(),
+        OneCallRows(), ValidationRows(), ServiceRows(), ThreadRows(), TraceLogRows()}) {
     all.insert(all.end(), rows.begin(), rows.end());
   }
   return all;
@@ -59,6 +61,7 @@ bool PrintTable(const Rows& rows, const std::vector<std::string>& arguments) {
   // Each child then makes a HOME of its own, which it removes with all its files.
   unsetenv("ZORV_TEST_HOME");
   if (scale.divisor > 1) std::cerr << "Sizes and counts are 1/" << scale.divisor << " of those named.\n\n";
+  std::cerr << "GOST rounds: " << GostPathName(ActiveGostKernels().path) << " path.\n\n";
   std::cerr << TableHead();
   bool allRan = true;
   for (size_t position = 0; position < rows.size(); ++position) {

@@ -128,13 +128,13 @@ struct Contest {
 };
 
 const Contest kContests[] = {
-    {"GOST hashing", kGost, &FileRace::Hashing, 4},
-    {"GOST signing, attached", kGost, &FileRace::Signing, 4},
-    {"GOST signing, detached", kGost, &FileRace::Signing, 4, Form::Detached},
-    {"GOST verification, attached", kGost, &FileRace::Verification, 4},
-    {"GOST verification, detached", kGost, &FileRace::Verification, 4, Form::Detached},
-    {"GOST encryption", kGost, &FileRace::Encryption, 1.1},
-    {"GOST decryption", kGost, &FileRace::Decryption, 4},
+    {"GOST hashing", kGost, &FileRace::Hashing, 6.5},
+    {"GOST signing, attached", kGost, &FileRace::Signing, 6.5},
+    {"GOST signing, detached", kGost, &FileRace::Signing, 6.5, Form::Detached},
+    {"GOST verification, attached", kGost, &FileRace::Verification, 6.5},
+    {"GOST verification, detached", kGost, &FileRace::Verification, 6.5, Form::Detached},
+    {"GOST encryption", kGost, &FileRace::Encryption, 1.2},
+    {"GOST decryption", kGost, &FileRace::Decryption, 6},
     {"RSA/SHA-256 signing, attached", kRsa, &FileRace::Signing, 0.8},
     {"RSA/SHA-256 signing, detached", kRsa, &FileRace::Signing, 0.8, Form::Detached},
     {"RSA/SHA-256 verification, attached", kRsa, &FileRace::Verification, 0.8},

@@ -4,6 +4,7 @@
 #include "bench/harness/Row.h"
 
 Rows LargeFileRows();
+Rows PrimitiveRows();
 Rows StreamedMemoryRows();
 Rows ArchiveRows();
 Rows SmallMessageRows();

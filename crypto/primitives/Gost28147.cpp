@@ -1,9 +1,10 @@
 #include "crypto/primitives/Gost28147.h"
 
-#include <utility>
+#include <algorithm>
+#include <cstring>
 
 #include "crypto/primitives/BlockBuffer.h"
-#include "crypto/primitives/GostRounds.h"
+#include "crypto/primitives/GostKernels.h"
 #include "crypto/primitives/LittleEndian.h"
 
 namespace {
@@ -11,7 +12,8 @@ namespace {
 template <size_t Count>
 using Blocks = std::array<uint64_t, Count>;
 
-constexpr size_t kBlocksInStep = 4;
+/// Cipher-feedback decryption stages this many blocks at a time: the meshing interval.
+constexpr size_t kStagedBlocks = 128;
 
 template <const auto& Rounds, size_t Count>
 Blocks<Count> Run(const GostCipherContext& context, const Blocks<Count>& blocks) {
@@ -29,14 +31,10 @@ size_t TransformBlocks(ByteView in, uint8_t* out, Transform transform) {
   return done;
 }
 
-template <size_t Count>
-Blocks<Count> DecryptCfb(const GostCipherContext& context, uint64_t& feedback,
-                         const Blocks<Count>& ciphertext) {
-  Blocks<Count> previous;
-  for (size_t i = 0; i < Count; ++i) previous[i] = std::exchange(feedback, ciphertext[i]);
-  Blocks<Count> plaintext = Run<kGostEncryptionRounds>(context, previous);
-  for (size_t i = 0; i < Count; ++i) plaintext[i] ^= ciphertext[i];
-  return plaintext;
+GostBlock EncryptBlock(const GostCipherContext& context, GostBlockView block) {
+  GostBlock result;
+  ActiveGostKernels().encrypt(*context.paramSet, context.key, block.data(), nullptr, result.data(), 1);
+  return result;
 }
 
 uint64_t mac_block(const GostCipherContext& context, uint64_t state, GostBlockView block) {
@@ -77,11 +75,13 @@ void gost_destroy(GostCipherContext& context) {
 }
 
 GostBlock gostcrypt(const GostCipherContext& context, GostBlockView block) {
-  return LittleEndianBytes(Run<kGostEncryptionRounds>(context, LoadLittleEndian<Blocks<1>>(block.data())));
+  return EncryptBlock(context, block);
 }
 
 GostBlock gostdecrypt(const GostCipherContext& context, GostBlockView block) {
-  return LittleEndianBytes(Run<kGostDecryptionRounds>(context, LoadLittleEndian<Blocks<1>>(block.data())));
+  GostBlock result;
+  ActiveGostKernels().decrypt(*context.paramSet, context.key, block.data(), nullptr, result.data(), 1);
+  return result;
 }
 
 GostBlock gost_enc_with_key(GostCipherContext& context, GostKeyView key, GostBlockView block) {
@@ -90,14 +90,13 @@ GostBlock gost_enc_with_key(GostCipherContext& context, GostKeyView key, GostBlo
 }
 
 void gost_enc(const GostCipherContext& context, ByteView in, uint8_t* out) {
-  TransformBlocks<1>(in, out, [&](Blocks<1> block) { return gostcrypt(context, LittleEndianBytes(block)); });
+  ActiveGostKernels().encrypt(*context.paramSet, context.key, in.data(), nullptr, out,
+                              in.size() / kGostBlockSize);
 }
 
 void gost_dec(const GostCipherContext& context, ByteView in, uint8_t* out) {
-  const size_t done = TransformBlocks<kBlocksInStep>(
-      in, out, [&](const auto& blocks) { return Run<kGostDecryptionRounds>(context, blocks); });
-  TransformBlocks<1>(in.subspan(done), out + done,
-                     [&](Blocks<1> block) { return gostdecrypt(context, LittleEndianBytes(block)); });
+  ActiveGostKernels().decrypt(*context.paramSet, context.key, in.data(), nullptr, out,
+                              in.size() / kGostBlockSize);
 }
 
 void gost_enc_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, uint8_t* out) {
@@ -109,12 +108,23 @@ void gost_enc_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, 
   iv = LittleEndianBytes(feedback);
 }
 
+// Every block's gamma is the encryption of the ciphertext block before it, so all of them are encrypted at
+// once, and added to the ciphertext as they are stored. The ciphertext is staged behind the feedback first,
+// because `out` may be `in`.
 void gost_dec_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, uint8_t* out) {
-  auto feedback = LoadLittleEndian<uint64_t>(iv.data());
-  const auto decrypt = [&](const auto& ciphertext) { return DecryptCfb(context, feedback, ciphertext); };
-  const size_t done = TransformBlocks<kBlocksInStep>(in, out, decrypt);
-  TransformBlocks<1>(in.subspan(done), out + done, decrypt);
-  iv = LittleEndianBytes(feedback);
+  const GostKernels& kernels = ActiveGostKernels();
+  std::array<uint8_t, kGostBlockSize*(kStagedBlocks + 1)> staged;
+  std::ranges::copy(iv, staged.begin());
+  const size_t whole = in.size() - in.size() % kGostBlockSize;
+  for (size_t done = 0; done < whole;) {
+    const size_t size = std::min(whole - done, kStagedBlocks * kGostBlockSize);
+    std::memcpy(staged.data() + kGostBlockSize, in.data() + done, size);
+    kernels.encrypt(*context.paramSet, context.key, staged.data(), staged.data() + kGostBlockSize, out + done,
+                    size / kGostBlockSize);
+    std::memcpy(staged.data(), staged.data() + size, kGostBlockSize);
+    done += size;
+  }
+  std::copy_n(staged.begin(), kGostBlockSize, iv.begin());
 }
 
 GostMac gost_mac_iv(const GostCipherContext& context, GostBlockView iv, ByteView data) {

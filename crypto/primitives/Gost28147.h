@@ -1,5 +1,8 @@
 // The GOST 28147-89 block cipher (RFC 5830) with the parameter sets of RFC 4357.
-// It is driven by tables, so its timing is not independent of the key.
+// Where the processor has byte shuffles (SSSE3, AVX2), codebook mode, single blocks, key meshing and
+// cipher-feedback decryption run in vector registers and touch no memory that depends on a key or on data.
+// Elsewhere, and always for cipher-feedback encryption and the MAC, the cipher is driven by tables, and its
+// timing is not independent of the key. GostKernels.h chooses the path.
 #pragma once
 
 #include <array>
@@ -20,9 +23,11 @@ using GostBlockView = std::span<const uint8_t, kGostBlockSize>;
 using GostKeyView = std::span<const uint8_t, kGostKeySize>;
 
 /// A set of S-boxes, expanded for the round function: table i substitutes byte i of a word, counted from the
-/// least significant, and rotates the result.
+/// least significant, and rotates the result. The vector rounds use `shuffles` instead: entry 2i substitutes
+/// the low digit of byte i, and entry 2i + 1 its high digit, already shifted into place.
 struct GostParamSet {
   std::array<std::array<uint32_t, 256>, 4> tables;
+  alignas(16) std::array<std::array<uint8_t, 16>, 8> shuffles;
 };
 
 extern const GostParamSet GostR3411_94_CryptoProParamSet;

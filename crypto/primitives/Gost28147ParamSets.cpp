@@ -23,6 +23,10 @@ constexpr GostParamSet kboxinit(const SBoxes& sboxes) {
       const uint32_t substituted = Substitute(high, byte >> 4) << 4 | Substitute(low, byte & 0xF);
       expanded.tables[position][byte] = std::rotl(substituted << (8 * position), kRoundRotation);
     }
+    for (uint32_t nibble = 0; nibble < 16; ++nibble) {
+      expanded.shuffles[2 * position][nibble] = static_cast<uint8_t>(Substitute(low, nibble));
+      expanded.shuffles[2 * position + 1][nibble] = static_cast<uint8_t>(Substitute(high, nibble) << 4);
+    }
   }
   return expanded;
 }

@@ -1,12 +1,11 @@
 #include "crypto/primitives/GostHash.h"
 
-#include "crypto/primitives/GostRounds.h"
+#include "crypto/primitives/GostKernels.h"
 #include "crypto/primitives/LittleEndian.h"
 
 namespace {
 
 using Number = GostHashContext::Number;
-using StepKeys = std::array<GostKeyWords, 4>;
 
 /// C[3] of RFC 5831 5.1; the other constants are zero.
 constexpr Number kThirdKeyConstant = {0xFF00FF00FF00FF00, 0x00FF00FF00FF00FF, 0xFF0000FF00FFFF00,
@@ -31,36 +30,12 @@ Number Advance(const Number& y) {
   return {y[1], y[2], y[3], y[0] ^ y[1]};
 }
 
-/// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above
-/// them.
-void ExchangeFields(uint64_t& low, uint64_t& high, int shift, uint64_t mask) {
-  const uint64_t difference = ((low >> shift) ^ high) & mask;
-  low ^= difference << shift;
-  high ^= difference;
-}
-
-/// The transformation P of RFC 5831 5.1: key word j is made of byte j of each of the four words.
-GostKeyWords Transpose(Number w) {
-  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
-  constexpr uint64_t kEvenBytePairs = 0x0000FFFF0000FFFF;
-  ExchangeFields(w[0], w[1], 8, kEvenBytes);
-  ExchangeFields(w[2], w[3], 8, kEvenBytes);
-  ExchangeFields(w[0], w[2], 16, kEvenBytePairs);
-  ExchangeFields(w[1], w[3], 16, kEvenBytePairs);
-  GostKeyWords key;
-  for (size_t i = 0; i < w.size(); ++i) {
-    key[i] = static_cast<uint32_t>(w[i]);
-    key[i + 4] = static_cast<uint32_t>(w[i] >> 32);
-  }
-  return key;
-}
-
-/// RFC 5831 5.1.
-StepKeys GenerateKeys(Number u, Number v) {
-  StepKeys keys;
+/// RFC 5831 5.1, but for the transformation P, which the kernels apply.
+GostStepKeyWords GenerateKeys(Number u, Number v) {
+  GostStepKeyWords keys;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (i == 2) u = Xor(u, kThirdKeyConstant);
-    keys[i] = Transpose(Xor(u, v));
+    keys[i] = Xor(u, v);
     u = Advance(u);
     v = Advance(Advance(v));
   }
@@ -70,7 +45,7 @@ StepKeys GenerateKeys(Number u, Number v) {
 /// PSI of RFC 5831 5.3 is a shift register of 16-bit cells: x[n+16] = x[n] ^ x[n+1] ^ x[n+2] ^ x[n+3] ^
 /// x[n+12] ^ x[n+15]. This gives its next four cells at once: first every term that is already in the
 /// register, then the x[n+15] terms, by which each new cell takes in the new cells before it.
-uint64_t NextFourCells(const Number& y) {
+constexpr uint64_t NextFourCells(const Number& y) {
   const uint64_t pairs = y[0] ^ (y[0] >> 16 | y[1] << 48);
   const uint64_t nextPairs = y[1] ^ y[1] >> 16;
   uint64_t cells = pairs ^ (pairs >> 32 | nextPairs << 32) ^ y[3] ^ y[3] >> 48;
@@ -79,7 +54,7 @@ uint64_t NextFourCells(const Number& y) {
 }
 
 template <int Times>
-Number Psi(Number y) {
+constexpr Number Psi(Number y) {
 #pragma GCC unroll 16
   for (int i = 0; i < Times / 4; ++i) y = {y[1], y[2], y[3], NextFourCells(y)};
   for (int i = 0; i < Times % 4; ++i) {
@@ -89,12 +64,55 @@ Number Psi(Number y) {
   return y;
 }
 
-/// The step function of RFC 5831 5.
-Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
-  const StepKeys keys = GenerateKeys(h, block);
+/// PSI is linear, and it treats the bits of a cell alike: each cell of PSI^61(y) is the sum of some cells of
+/// y. Column j holds, in cell i, all ones when cell j takes part in cell i.
+constexpr GostCellMatrix CellMatrixOfPsi61() {
+  GostCellMatrix matrix{};
+  for (size_t j = 0; j < matrix.size(); ++j) {
+    Number unit{};
+    unit[j / 4] = uint64_t{1} << (16 * (j % 4));
+    const Number image = Psi<61>(unit);
+    for (size_t i = 0; i < matrix[j].size(); ++i) {
+      matrix[j][i] = (image[i / 4] >> (16 * (i % 4)) & 1) != 0 ? 0xFFFF : 0;
+    }
+  }
+  return matrix;
+}
+
+constexpr GostCellMatrix kPsi61 = CellMatrixOfPsi61();
+
+Number Psi61(const GostKernels& kernels, const Number& y) {
+  if (!kernels.mixCells) return Psi<61>(y);
+  Number result;
+  kernels.mixCells(kPsi61, reinterpret_cast<const uint8_t*>(y.data()),
+                   reinterpret_cast<uint8_t*>(result.data()));
+  return result;
+}
+
+/// The step function of RFC 5831 5, on tables. A function of its own, so that the compiler lays it out as
+/// if there were no other path.
+[[gnu::noinline]] Number ScalarStep(const GostParamSet& paramSet, const Number& h, const Number& block) {
+  const GostStepKeyWords keys = GenerateKeys(h, block);
+  std::array<GostKeyWords, 4> words;
+  for (size_t i = 0; i < words.size(); ++i) words[i] = GostHashKey(keys[i]);
   const Number encrypted = RunGostRounds(paramSet, kGostEncryptionRounds, h,
-                                         [&](size_t i) -> const GostKeyWords& { return keys[i]; });
+                                         [&](size_t i) -> const GostKeyWords& { return words[i]; });
   return Psi<61>(Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
+}
+
+[[gnu::noinline]] Number VectorStep(const GostKernels& kernels, const GostParamSet& paramSet, const Number& h,
+                                    const Number& block) {
+  const GostStepKeyWords keys = GenerateKeys(h, block);
+  Number encrypted;
+  kernels.encryptFour(paramSet, keys, reinterpret_cast<const uint8_t*>(h.data()),
+                      reinterpret_cast<uint8_t*>(encrypted.data()));
+  return Psi61(kernels, Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
+}
+
+Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
+  const GostKernels& kernels = ActiveGostKernels();
+  return kernels.path == GostPath::Scalar ? ScalarStep(paramSet, h, block)
+                                          : VectorStep(kernels, paramSet, h, block);
 }
 
 void AbsorbBlock(GostHashContext& context, std::span<const uint8_t, sizeof(Number)> bytes) {

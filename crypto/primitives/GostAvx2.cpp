@@ -1,0 +1,110 @@
+// The vector rounds in 256-bit registers, eight blocks to a register. The hash step has only four blocks; it
+// takes the 128-bit form, with the shorter AVX encodings.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "base/Secret.h"
+#include "crypto/primitives/GostKernels.h"
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+// Everything below may use AVX2; what is included above is compiled for the baseline processor.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+#include "crypto/primitives/GostVectorRounds.h"
+
+namespace {
+
+struct Ymm {
+  using V = __m256i;
+  using Half = Xmm<true>;
+  static constexpr size_t kBlocks = 8;
+  // With four registers of independent blocks in step, fewer operations count for more than a shorter chain.
+  static constexpr size_t kRegistersInStep = 4;
+  static constexpr bool kMergesCheaply = false;
+
+  static V Table(const uint8_t* bytes) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)));
+  }
+  static V Bytes(uint8_t value) { return _mm256_set1_epi8(static_cast<char>(value)); }
+  static V Words(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+  static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+  static V And(V a, V b) { return _mm256_and_si256(a, b); }
+  static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+  static V Shuffle(V table, V indexes) { return _mm256_shuffle_epi8(table, indexes); }
+  /// Byte i of each word from `byte0`, `byte1`, `byte2` or `byte3` in turn: the even bytes by words, then the
+  /// odd ones by bytes.
+  static V Merge(V byte0, V byte1, V byte2, V byte3) {
+    const V even = _mm256_blend_epi16(byte0, byte2, 0xAA);
+    const V odd = _mm256_blend_epi16(byte1, byte3, 0xAA);
+    return _mm256_blendv_epi8(even, odd, Words(0xFF00FF00));
+  }
+  template <int Bits>
+  static V ShiftLeft(V a) {
+    return _mm256_slli_epi32(a, Bits);
+  }
+  template <int Bits>
+  static V ShiftRight(V a) {
+    return _mm256_srli_epi32(a, Bits);
+  }
+
+  /// The low words of eight blocks into `low`, their high words into `high`. Within each 128-bit lane the
+  /// shuffle takes two blocks from each load, so the register holds blocks 0, 1, 4, 5, 2, 3, 6, 7; `Join`
+  /// puts them back in order.
+  static void Split(const uint8_t* in, V& low, V& high) {
+    const __m256 first = _mm256_loadu_ps(reinterpret_cast<const float*>(in));
+    const __m256 second = _mm256_loadu_ps(reinterpret_cast<const float*>(in + sizeof(V)));
+    low = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0x88));
+    high = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0xDD));
+  }
+
+  static void Join(V low, V high, const uint8_t* mask, uint8_t* out) {
+    V first = _mm256_unpacklo_epi32(low, high);
+    V second = _mm256_unpackhi_epi32(low, high);
+    if (mask) {
+      first = Xor(first, _mm256_loadu_si256(reinterpret_cast<const V*>(mask)));
+      second = Xor(second, _mm256_loadu_si256(reinterpret_cast<const V*>(mask + sizeof(V))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<V*>(out), first);
+    _mm256_storeu_si256(reinterpret_cast<V*>(out + sizeof(V)), second);
+  }
+};
+
+/// Each cell of the result sums the columns of the cells of `in` that are set: every cell of `in` is spread
+/// over a register, and masked with its column.
+void MixCells(const GostCellMatrix& matrix, const uint8_t* in, uint8_t* out) {
+  const __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  // Each 128-bit lane of `halves[h]` holds cells 8h to 8h + 7.
+  const __m256i halves[2] = {_mm256_permute4x64_epi64(cells, 0x44), _mm256_permute4x64_epi64(cells, 0xEE)};
+  __m256i sums[4] = {};
+  for (size_t j = 0; j < matrix.size(); ++j) {
+    const auto byte = static_cast<char>(2 * (j % 8));
+    const __m256i spread =
+        _mm256_shuffle_epi8(halves[j / 8], _mm256_set1_epi16(static_cast<int16_t>((byte + 1) << 8 | byte)));
+    const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(matrix[j].data()));
+    sums[j % 4] = Ymm::Xor(sums[j % 4], Ymm::And(spread, column));
+  }
+  const __m256i sum = Ymm::Xor(Ymm::Xor(sums[0], sums[1]), Ymm::Xor(sums[2], sums[3]));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), sum);
+}
+
+const GostKernels kernels = {GostPath::Avx2, VectorCodebook<Ymm, kGostEncryptionRounds>,
+                             VectorCodebook<Ymm, kGostDecryptionRounds>, VectorEncryptFour<Xmm<true>>,
+                             MixCells};
+
+}  // namespace
+
+#pragma GCC pop_options
+
+const GostKernels* const kGostAvx2Kernels = &kernels;
+
+#else
+
+const GostKernels* const kGostAvx2Kernels = nullptr;
+
+#endif

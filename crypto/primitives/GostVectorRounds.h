@@ -1,0 +1,252 @@
+// The vector rounds of GOST 28147-89, written once over the operations of a register type `Vec`. Each file
+// that includes this one compiles it for another processor, after its own target pragma, so all of it has
+// internal linkage: no copy may stand in for another.
+//
+// A register holds the same half of `Vec::kBlocks` blocks. Each round adds a key word, splits every byte into
+// its two digits, substitutes each digit with one byte shuffle per byte position, merges the shuffles'
+// results by position and rotates. No memory access depends on a key or on data. The including file includes
+// the headers that this one names before its pragma, so that they keep the baseline's code.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "base/Secret.h"
+#include "crypto/primitives/GostKernels.h"
+
+// NOLINTBEGIN(google-build-namespaces, misc-definitions-in-headers)
+namespace {
+
+/// 128-bit registers, four blocks to one. `Blends` where SSE4.1 may be used.
+template <bool Blends>
+struct Xmm {
+  using V = __m128i;
+  static constexpr size_t kBlocks = 4;
+  static constexpr size_t kRegistersInStep = 2;
+  static constexpr bool kMergesCheaply = Blends;
+
+  static V Table(const uint8_t* bytes) { return _mm_load_si128(reinterpret_cast<const V*>(bytes)); }
+  static V Bytes(uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
+  static V Words(uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
+  static V Add(V a, V b) { return _mm_add_epi32(a, b); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+  static V Shuffle(V table, V indexes) { return _mm_shuffle_epi8(table, indexes); }
+  /// Byte i of each word from `byte0`, `byte1`, `byte2` or `byte3` in turn.
+  static V Merge(V byte0, V byte1, V byte2, V byte3) {
+    if constexpr (Blends) {
+      const V even = _mm_blend_epi16(byte0, byte2, 0xAA);
+      const V odd = _mm_blend_epi16(byte1, byte3, 0xAA);
+      return _mm_blendv_epi8(even, odd, Words(0xFF00FF00));
+    } else {
+      const V low = Or(And(byte0, Words(0x000000FF)), And(byte1, Words(0x0000FF00)));
+      return Or(low, Or(And(byte2, Words(0x00FF0000)), And(byte3, Words(0xFF000000))));
+    }
+  }
+  template <int Bits>
+  static V ShiftLeft(V a) {
+    return _mm_slli_epi32(a, Bits);
+  }
+  template <int Bits>
+  static V ShiftRight(V a) {
+    return _mm_srli_epi32(a, Bits);
+  }
+
+  /// The low words of four blocks into `low`, their high words into `high`.
+  static void Split(const uint8_t* in, V& low, V& high) {
+    const __m128 first = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+    const __m128 second = _mm_loadu_ps(reinterpret_cast<const float*>(in + sizeof(V)));
+    low = _mm_castps_si128(_mm_shuffle_ps(first, second, 0x88));
+    high = _mm_castps_si128(_mm_shuffle_ps(first, second, 0xDD));
+  }
+
+  /// The inverse of `Split`, added to `mask` unless it is null.
+  static void Join(V low, V high, const uint8_t* mask, uint8_t* out) {
+    V first = _mm_unpacklo_epi32(low, high);
+    V second = _mm_unpackhi_epi32(low, high);
+    if (mask) {
+      first = Xor(first, _mm_loadu_si128(reinterpret_cast<const V*>(mask)));
+      second = Xor(second, _mm_loadu_si128(reinterpret_cast<const V*>(mask + sizeof(V))));
+    }
+    _mm_storeu_si128(reinterpret_cast<V*>(out), first);
+    _mm_storeu_si128(reinterpret_cast<V*>(out + sizeof(V)), second);
+  }
+
+  /// Word k of the four keys into register k, where key i is P(`keys[i]`): its word k is made of byte k of
+  /// each of the four words of `keys[i]`.
+  static void Transpose(const GostStepKeyWords& keys, V (&words)[8]) {
+    // Bytes k of words 0 and 1 side by side, for k = 0 to 7.
+    const V interleave = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    V low[4];
+    V high[4];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const V first = Shuffle(_mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data())), interleave);
+      const V second = Shuffle(_mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data() + 2)), interleave);
+      low[i] = _mm_unpacklo_epi16(first, second);
+      high[i] = _mm_unpackhi_epi16(first, second);
+    }
+    TransposeWords(low, words);
+    TransposeWords(high, words + 4);
+  }
+
+  /// Word k of `rows[i]` into word i of `columns[k]`.
+  static void TransposeWords(const V (&rows)[4], V* columns) {
+    const V low01 = _mm_unpacklo_epi32(rows[0], rows[1]);
+    const V low23 = _mm_unpacklo_epi32(rows[2], rows[3]);
+    const V high01 = _mm_unpackhi_epi32(rows[0], rows[1]);
+    const V high23 = _mm_unpackhi_epi32(rows[2], rows[3]);
+    columns[0] = _mm_unpacklo_epi64(low01, low23);
+    columns[1] = _mm_unpackhi_epi64(low01, low23);
+    columns[2] = _mm_unpacklo_epi64(high01, high23);
+    columns[3] = _mm_unpackhi_epi64(high01, high23);
+  }
+};
+
+template <class Vec>
+struct VectorSBoxes {
+  using V = typename Vec::V;
+
+  explicit VectorSBoxes(const GostParamSet& paramSet) {
+    for (size_t i = 0; i < paramSet.shuffles.size(); ++i)
+      shuffles[i] = Vec::Table(paramSet.shuffles[i].data());
+  }
+
+  /// The substitution of `word`, in two parts whose union is the result. Where merging is cheap, the low
+  /// digits are one part and the high digits the other, which take a step longer to extract: the low ones go
+  /// on meanwhile. Otherwise the digits of each byte are put together first, and the second part is zero.
+  [[gnu::always_inline]] std::pair<V, V> Substitute(V word) const {
+    const V digits = Vec::Bytes(0x0F);
+    const V low = Vec::And(word, digits);
+    const V high = Vec::And(Vec::template ShiftRight<4>(word), digits);
+    if constexpr (Vec::kMergesCheaply) {
+      return {Merge(Lookups<0>(low)), Merge(Lookups<1>(high))};
+    } else {
+      const Bytes lows = Lookups<0>(low);
+      const Bytes highs = Lookups<1>(high);
+      return {Merge({Vec::Or(lows.at[0], highs.at[0]), Vec::Or(lows.at[1], highs.at[1]),
+                     Vec::Or(lows.at[2], highs.at[2]), Vec::Or(lows.at[3], highs.at[3])}),
+              Vec::Words(0)};
+    }
+  }
+
+ private:
+  /// One register for each byte position.
+  struct Bytes {
+    V at[4];
+  };
+
+  /// The shuffles of `digits` for each byte position.
+  template <size_t Digit>
+  [[gnu::always_inline]] Bytes Lookups(V digits) const {
+    return {Vec::Shuffle(shuffles[Digit], digits), Vec::Shuffle(shuffles[2 + Digit], digits),
+            Vec::Shuffle(shuffles[4 + Digit], digits), Vec::Shuffle(shuffles[6 + Digit], digits)};
+  }
+
+  [[gnu::always_inline]] static V Merge(const Bytes& bytes) {
+    return Vec::Merge(bytes.at[0], bytes.at[1], bytes.at[2], bytes.at[3]);
+  }
+
+  V shuffles[8];
+};
+
+/// Word i of the key of every block. (Arrays of vector types are plain arrays here: std::array would drop
+/// their attributes.)
+template <class Vec>
+struct VectorKey {
+  typename Vec::V words[8];
+};
+
+template <class Vec>
+VectorKey<Vec> BroadcastKey(const GostKeyWords& key) {
+  VectorKey<Vec> vector;
+  for (size_t i = 0; i < key.size(); ++i) vector.words[i] = Vec::Words(key[i]);
+  return vector;
+}
+
+template <class Vec>
+[[gnu::always_inline]] inline typename Vec::V Rotated(typename Vec::V word) {
+  return Vec::Xor(Vec::template ShiftLeft<11>(word), Vec::template ShiftRight<21>(word));
+}
+
+/// Runs `Rounds` on `Count` registers of blocks in step, as RunGostRounds does on words.
+template <class Vec, const auto& Rounds, size_t Count>
+[[gnu::always_inline]] inline void RunVectorRounds(const VectorSBoxes<Vec>& sboxes, const VectorKey<Vec>& key,
+                                                   typename Vec::V (&low)[Count],
+                                                   typename Vec::V (&high)[Count]) {
+  const auto round = [&](typename Vec::V in, typename Vec::V& out, size_t word) {
+    const auto [first, second] = sboxes.Substitute(Vec::Add(in, key.words[word]));
+    out = Vec::Xor(out, Rotated<Vec>(first));
+    if constexpr (Vec::kMergesCheaply) {
+      // Keeps the compiler from adding the two parts first, which would put another step behind the later.
+      asm("" : "+x"(out));
+      out =
+          Vec::Xor(Vec::Xor(out, Vec::template ShiftLeft<11>(second)), Vec::template ShiftRight<21>(second));
+    }
+  };
+#pragma GCC unroll 16
+  for (size_t i = 0; i < Rounds.size(); i += 2) {
+    for (size_t j = 0; j < Count; ++j) round(low[j], high[j], Rounds[i]);
+    for (size_t j = 0; j < Count; ++j) round(high[j], low[j], Rounds[i + 1]);
+  }
+}
+
+/// `Count` registers' worth of blocks from `in` to `out`.
+template <class Vec, const auto& Rounds, size_t Count>
+[[gnu::always_inline]] inline void RunVectorBlocks(const VectorSBoxes<Vec>& sboxes, const VectorKey<Vec>& key,
+                                                   const uint8_t* in, const uint8_t* mask, uint8_t* out) {
+  constexpr size_t kRegisterBytes = Vec::kBlocks * kGostBlockSize;
+  typename Vec::V low[Count];
+  typename Vec::V high[Count];
+  for (size_t j = 0; j < Count; ++j) Vec::Split(in + j * kRegisterBytes, low[j], high[j]);
+  RunVectorRounds<Vec, Rounds>(sboxes, key, low, high);
+  // The cipher's last round does not exchange the halves.
+  for (size_t j = 0; j < Count; ++j) {
+    Vec::Join(high[j], low[j], mask ? mask + j * kRegisterBytes : nullptr, out + j * kRegisterBytes);
+  }
+}
+
+/// Whole groups of registers, then single registers, then the rest of the blocks in a register of its own
+/// (of the half width, where there is one and it suffices).
+template <class Vec, const auto& Rounds>
+void VectorCodebook(const GostParamSet& paramSet, const GostKeyWords& key, const uint8_t* in,
+                    const uint8_t* mask, uint8_t* out, size_t blocks) {
+  if constexpr (requires { typename Vec::Half; }) {
+    if (blocks <= Vec::Half::kBlocks)
+      return VectorCodebook<typename Vec::Half, Rounds>(paramSet, key, in, mask, out, blocks);
+  }
+  constexpr size_t kGroup = Vec::kRegistersInStep;
+  constexpr size_t kRegisterBytes = Vec::kBlocks * kGostBlockSize;
+  const VectorSBoxes<Vec> sboxes(paramSet);
+  const VectorKey<Vec> words = BroadcastKey<Vec>(key);
+  const auto run = [&]<size_t Count>(std::integral_constant<size_t, Count>, size_t done) {
+    const size_t at = done * kGostBlockSize;
+    RunVectorBlocks<Vec, Rounds, Count>(sboxes, words, in + at, mask ? mask + at : nullptr, out + at);
+  };
+  size_t done = 0;
+  for (; blocks - done >= kGroup * Vec::kBlocks; done += kGroup * Vec::kBlocks)
+    run(std::integral_constant<size_t, kGroup>(), done);
+  for (; blocks - done >= Vec::kBlocks; done += Vec::kBlocks) run(std::integral_constant<size_t, 1>(), done);
+  if (done == blocks) return;
+  const size_t at = done * kGostBlockSize;
+  const size_t rest = blocks * kGostBlockSize - at;
+  std::array<uint8_t, kRegisterBytes> staged{};
+  std::memcpy(staged.data(), in + at, rest);
+  RunVectorBlocks<Vec, Rounds, 1>(sboxes, words, staged.data(), nullptr, staged.data());
+  for (size_t i = 0; i < rest; ++i) out[at + i] = staged[i] ^ (mask ? mask[at + i] : 0);
+  Wipe(staged.data(), staged.size());
+}
+
+/// Lane i takes key i.
+template <class Vec>
+void VectorEncryptFour(const GostParamSet& paramSet, const GostStepKeyWords& keys, const uint8_t* in,
+                       uint8_t* out) {
+  static_assert(Vec::kBlocks == 4);
+  VectorKey<Vec> words;
+  Vec::Transpose(keys, words.words);
+  RunVectorBlocks<Vec, kGostEncryptionRounds, 1>(VectorSBoxes<Vec>(paramSet), words, in, nullptr, out);
+}
+
+}  // namespace
+// NOLINTEND(google-build-namespaces, misc-definitions-in-headers)
