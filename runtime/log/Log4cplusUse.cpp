@@ -10,16 +10,18 @@
 
 namespace {
 
-/// The base address of the object that holds `code`.
-const void* BaseOf(const void* code) {
+/// The base address of the object that holds `code`, as the loader's list gives it; 0 when unknown.
+ElfW(Addr) BaseOf(const void* code) {
   Dl_info info{};
-  return dladdr(code, &info) != 0 ? info.dli_fbase : nullptr;
+  return dladdr(code, &info) != 0 ? reinterpret_cast<ElfW(Addr)>(info.dli_fbase) : 0;
 }
 
 const ElfW(Dyn) * DynamicSection(const dl_phdr_info& object) {
   for (ElfW(Half) i = 0; i < object.dlpi_phnum; ++i) {
     if (object.dlpi_phdr[i].p_type == PT_DYNAMIC) {
-      return reinterpret_cast<const ElfW(Dyn)*>(object.dlpi_addr + object.dlpi_phdr[i].p_vaddr);
+      // The loader gives addresses as numbers.
+      return reinterpret_cast<const ElfW(Dyn)*>(  // NOLINT(performance-no-int-to-ptr)
+          object.dlpi_addr + object.dlpi_phdr[i].p_vaddr);
     }
   }
   return nullptr;
@@ -39,13 +41,14 @@ void ForEachName(const dl_phdr_info& object, ElfW(Sxword) tag, Visit&& visit) {
   if (strings < object.dlpi_addr) strings += object.dlpi_addr;
   for (const ElfW(Dyn)* entry = dynamic; entry->d_tag != DT_NULL; ++entry) {
     if (entry->d_tag == tag)
-      visit(std::string_view(reinterpret_cast<const char*>(strings + entry->d_un.d_val)));
+      visit(std::string_view(reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
+          strings + entry->d_un.d_val)));
   }
 }
 
 struct Survey {
-  const void* ours = nullptr;
-  const void* log4cplus = nullptr;
+  ElfW(Addr) ours = 0;
+  ElfW(Addr) log4cplus = 0;
   std::string_view log4cplusName;
   bool seenAny = false;
   /// Linked into a program rather than loaded, we are part of the host, and so is its log4cplus.
@@ -57,7 +60,7 @@ struct Survey {
 
 int FindLog4cplusName(dl_phdr_info* object, size_t, void* context) {
   auto& survey = *static_cast<Survey*>(context);
-  if (reinterpret_cast<const void*>(object->dlpi_addr) != survey.log4cplus) return 0;
+  if (object->dlpi_addr != survey.log4cplus) return 0;
   ForEachName(*object, DT_SONAME, [&](std::string_view name) { survey.log4cplusName = name; });
   return 1;
 }
@@ -65,7 +68,7 @@ int FindLog4cplusName(dl_phdr_info* object, size_t, void* context) {
 /// The objects come in the order in which they were loaded.
 int SurveyObject(dl_phdr_info* object, size_t, void* context) {
   auto& survey = *static_cast<Survey*>(context);
-  const auto* base = reinterpret_cast<const void*>(object->dlpi_addr);
+  const ElfW(Addr) base = object->dlpi_addr;
   const bool first = !std::exchange(survey.seenAny, true);
   if (base == survey.ours) {
     survey.oursIsTheProgram = first;
@@ -86,7 +89,7 @@ bool OnlyWeUseLog4cplus() {
   Survey survey{.ours = BaseOf(reinterpret_cast<const void*>(&OnlyWeUseLog4cplus)),
                 .log4cplus = BaseOf(reinterpret_cast<const void*>(&log4cplus::setThreadPoolSize))};
   // The same object when the program that holds us calls log4cplus through a stub of its own.
-  if (!survey.ours || !survey.log4cplus || survey.ours == survey.log4cplus) return false;
+  if (survey.ours == 0 || survey.log4cplus == 0 || survey.ours == survey.log4cplus) return false;
   dl_iterate_phdr(FindLog4cplusName, &survey);
   if (survey.log4cplusName.empty()) return false;
   dl_iterate_phdr(SurveyObject, &survey);
