@@ -12,8 +12,12 @@
 #include <immintrin.h>
 
 // Everything below may use AVX2; what is included above is compiled for the baseline processor.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "crypto/primitives/GostVectorRounds.h"
 
@@ -99,7 +103,11 @@ const GostKernels kernels = {GostPath::Avx2, VectorCodebook<Ymm, kGostEncryption
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const GostKernels* const kGostAvx2Kernels = &kernels;
 

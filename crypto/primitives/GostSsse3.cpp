@@ -11,8 +11,12 @@
 #include <immintrin.h>
 
 // Everything below may use SSSE3; what is included above is compiled for the baseline processor.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#endif
 
 #include "crypto/primitives/GostVectorRounds.h"
 
@@ -24,7 +28,11 @@ const GostKernels kernels = {GostPath::Ssse3, VectorCodebook<Xmm<false>, kGostEn
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const GostKernels* const kGostSsse3Kernels = &kernels;
 
