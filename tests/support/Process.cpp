@@ -36,6 +36,17 @@ std::vector<char*> NullTerminated(std::vector<std::string>& words) {
   return pointers;
 }
 
+/// Whether any page of [from, from + length) is in memory.
+bool AnyPageResident(uintptr_t from, size_t length) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = from & ~(page - 1);
+  length += from - start;
+  std::vector<unsigned char> resident((length + page - 1) / page);
+  // A range that cannot be asked about is read.
+  if (mincore(reinterpret_cast<void*>(start), length, resident.data()) != 0) return true;
+  return std::ranges::any_of(resident, [](unsigned char flags) { return (flags & 1) != 0; });
+}
+
 }  // namespace
 
 Arg::Arg(const char* literal) {
@@ -111,7 +122,10 @@ bool MemoryHolds(ByteView secret) {
       continue;
     }
     for (uintptr_t at = from; at < to; at += kRoom - secret.size()) {
-      const ssize_t got = pread(memory, room, std::min<size_t>(kRoom, to - at), static_cast<off_t>(at));
+      const size_t length = std::min<size_t>(kRoom, to - at);
+      // Pages that were never touched hold nothing; a sanitizer reserves terabytes of them.
+      if (!AnyPageResident(at, length)) continue;
+      const ssize_t got = pread(memory, room, length, static_cast<off_t>(at));
       if (got <= 0) break;
       const std::string_view bytes(static_cast<const char*>(room), static_cast<size_t>(got));
       for (size_t found = bytes.find(needle); found != std::string_view::npos;
