@@ -20,10 +20,9 @@ using GostStepKeyWords = std::array<std::array<uint64_t, 4>, 4>;
 using GostCellMatrix = std::array<std::array<uint16_t, 16>, 16>;
 
 /// What a hash step adds besides the rounds. PSI is linear, so the next chaining value PSI^61(H ^ PSI(M ^
-/// PSI^12(S))) of chaining value H, block M and encryption S is the sum of three maps of its own.
+/// PSI^12(S))) of chaining value H, block M and encryption S is PSI^61(H ^ PSI(M)) ^ PSI^74(S).
 struct GostStepConstants {
   GostCellMatrix ofChaining;   // PSI^61
-  GostCellMatrix ofBlock;      // PSI^62
   GostCellMatrix ofEncrypted;  // PSI^74
   /// C[3] of RFC 5831 5.1; the other constants are zero.
   std::array<uint64_t, 4> thirdKey;

@@ -279,6 +279,15 @@ inline Halves operator^(Halves a, Halves b) {
   return {y.high, _mm_xor_si128(y.low, _mm_alignr_epi8(y.high, y.low, 8))};
 }
 
+/// PSI of RFC 5831 5.3 on 16-bit cells: (x1, ..., x15, x0 ^ x1 ^ x2 ^ x3 ^ x12 ^ x15).
+[[gnu::always_inline]] inline Halves Psi(Halves y) {
+  const __m128i pairs = _mm_xor_si128(y.low, _mm_srli_si128(y.low, 2));
+  const __m128i four = _mm_xor_si128(pairs, _mm_srli_si128(pairs, 4));
+  const __m128i last = _mm_xor_si128(y.high, _mm_srli_si128(y.high, 6));
+  const __m128i cell = _mm_xor_si128(four, _mm_srli_si128(last, 8));
+  return {_mm_alignr_epi8(y.high, y.low, 2), _mm_or_si128(_mm_srli_si128(y.high, 2), _mm_slli_si128(cell, 14))};
+}
+
 /// `matrix` applied to the 16 cells of `y`: every cell is spread over a register and masked with its column.
 [[gnu::always_inline]] inline Halves MixCells(const GostCellMatrix& matrix, Halves y) {
   __m128i sums[4] = {};
@@ -295,7 +304,7 @@ inline Halves operator^(Halves a, Halves b) {
 }
 
 /// Whole hash steps with everything in registers: the keys are made from the chaining value and the block
-/// with word operations, and the next chaining value is the sum of three cell maps, two of which do not wait
+/// with word operations, and the next chaining value is the sum of two cell maps, one of which does not wait
 /// for the rounds.
 template <class Vec>
 void VectorHashSteps(const GostParamSet& paramSet, const GostStepConstants& constants,
@@ -320,6 +329,7 @@ void VectorHashSteps(const GostParamSet& paramSet, const GostStepConstants& cons
     }
     VectorKey<Vec> key;
     Vec::Transpose(halves, key.words);
+    const Halves ahead = MixCells(constants.ofChaining, h ^ Psi(m));
     // Block i of h is its words 2i and 2i + 1: the low halves of the blocks are its even 32-bit words.
     const __m128 first = _mm_castsi128_ps(h.low);
     const __m128 second = _mm_castsi128_ps(h.high);
@@ -328,8 +338,7 @@ void VectorHashSteps(const GostParamSet& paramSet, const GostStepConstants& cons
     RunVectorRounds<Vec, kGostEncryptionRounds>(sboxes, key, low, high);
     // The cipher's last round does not exchange the halves.
     const Halves encrypted = {_mm_unpacklo_epi32(high[0], low[0]), _mm_unpackhi_epi32(high[0], low[0])};
-    h = MixCells(constants.ofChaining, h) ^ MixCells(constants.ofBlock, m) ^
-        MixCells(constants.ofEncrypted, encrypted);
+    h = ahead ^ MixCells(constants.ofEncrypted, encrypted);
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(chaining.data()), h.low);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(chaining.data() + 2), h.high);
