@@ -80,7 +80,8 @@ constexpr GostCellMatrix CellMatrixOfPsi() {
   return matrix;
 }
 
-constexpr GostStepConstants kStepConstants = {CellMatrixOfPsi<61>(), CellMatrixOfPsi<74>(), kThirdKeyConstant};
+constexpr GostStepConstants kStepConstants = {CellMatrixOfPsi<61>(), CellMatrixOfPsi<74>(),
+                                              kThirdKeyConstant};
 
 /// The step function of RFC 5831 5, on tables. A function of its own, so that the compiler lays it out as
 /// if there were no other path.

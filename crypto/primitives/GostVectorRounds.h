@@ -285,7 +285,8 @@ inline Halves operator^(Halves a, Halves b) {
   const __m128i four = _mm_xor_si128(pairs, _mm_srli_si128(pairs, 4));
   const __m128i last = _mm_xor_si128(y.high, _mm_srli_si128(y.high, 6));
   const __m128i cell = _mm_xor_si128(four, _mm_srli_si128(last, 8));
-  return {_mm_alignr_epi8(y.high, y.low, 2), _mm_or_si128(_mm_srli_si128(y.high, 2), _mm_slli_si128(cell, 14))};
+  return {_mm_alignr_epi8(y.high, y.low, 2),
+          _mm_or_si128(_mm_srli_si128(y.high, 2), _mm_slli_si128(cell, 14))};
 }
 
 /// `matrix` applied to the 16 cells of `y`: every cell is spread over a register and masked with its column.
@@ -294,8 +295,8 @@ inline Halves operator^(Halves a, Halves b) {
 #pragma GCC unroll 16
   for (size_t j = 0; j < matrix.size(); ++j) {
     const auto byte = static_cast<int16_t>(2 * (j % 8));
-    const __m128i spread =
-        _mm_shuffle_epi8(j < 8 ? y.low : y.high, _mm_set1_epi16(static_cast<int16_t>((byte + 1) << 8 | byte)));
+    const __m128i spread = _mm_shuffle_epi8(j < 8 ? y.low : y.high,
+                                            _mm_set1_epi16(static_cast<int16_t>((byte + 1) << 8 | byte)));
     const auto* column = reinterpret_cast<const __m128i*>(matrix[j].data());
     sums[j % 2] = _mm_xor_si128(sums[j % 2], _mm_and_si128(spread, _mm_loadu_si128(column)));
     sums[2 + j % 2] = _mm_xor_si128(sums[2 + j % 2], _mm_and_si128(spread, _mm_loadu_si128(column + 1)));
