@@ -6,18 +6,14 @@
 
 #include "base/Secret.h"
 #include "crypto/primitives/GostKernels.h"
+#include "crypto/primitives/ProcessorTarget.h"
 
 #if defined(__x86_64__)
 
 #include <immintrin.h>
 
 // Everything below may use AVX2; what is included above is compiled for the baseline processor.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+ZORV_TARGET_BEGIN("avx2")
 
 #include "crypto/primitives/GostVectorRounds.h"
 
@@ -85,11 +81,7 @@ const GostKernels kernels = {GostPath::Avx2, VectorCodebook<Ymm, kGostEncryption
 
 }  // namespace
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+ZORV_TARGET_END
 
 const GostKernels* const kGostAvx2Kernels = &kernels;
 

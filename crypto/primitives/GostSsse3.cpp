@@ -5,18 +5,14 @@
 
 #include "base/Secret.h"
 #include "crypto/primitives/GostKernels.h"
+#include "crypto/primitives/ProcessorTarget.h"
 
 #if defined(__x86_64__)
 
 #include <immintrin.h>
 
 // Everything below may use SSSE3; what is included above is compiled for the baseline processor.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("ssse3")
-#endif
+ZORV_TARGET_BEGIN("ssse3")
 
 #include "crypto/primitives/GostVectorRounds.h"
 
@@ -28,11 +24,7 @@ const GostKernels kernels = {GostPath::Ssse3, VectorCodebook<Xmm<false>, kGostEn
 
 }  // namespace
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+ZORV_TARGET_END
 
 const GostKernels* const kGostSsse3Kernels = &kernels;
 
