@@ -28,6 +28,25 @@ class BlockBuffer {
     }
   }
 
+  /// As `Add`, but calls `process(ByteView)` with runs of whole blocks: the data's own bytes where they
+  /// fill whole blocks, the buffered block otherwise.
+  template <class Process>
+  void AddInRuns(ByteView data, Process process) {
+    const size_t pending = PendingSize();
+    if (pending != 0) {
+      const size_t taken = std::min(BlockSize - pending, data.size());
+      std::copy_n(data.begin(), taken, pending_.begin() + pending);
+      totalSize_ += taken;
+      data = data.subspan(taken);
+      if (pending + taken < BlockSize) return;
+      process(ByteView(pending_));
+    }
+    const size_t whole = data.size() - data.size() % BlockSize;
+    if (whole != 0) process(data.first(whole));
+    std::copy(data.begin() + static_cast<ptrdiff_t>(whole), data.end(), pending_.begin());
+    totalSize_ += data.size();
+  }
+
   uint64_t TotalSize() const { return totalSize_; }
   size_t PendingSize() const { return totalSize_ % BlockSize; }
 

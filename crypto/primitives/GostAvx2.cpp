@@ -75,27 +75,9 @@ struct Ymm {
   }
 };
 
-/// Each cell of the result sums the columns of the cells of `in` that are set: every cell of `in` is spread
-/// over a register, and masked with its column.
-void MixCells(const GostCellMatrix& matrix, const uint8_t* in, uint8_t* out) {
-  const __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  // Each 128-bit lane of `halves[h]` holds cells 8h to 8h + 7.
-  const __m256i halves[2] = {_mm256_permute4x64_epi64(cells, 0x44), _mm256_permute4x64_epi64(cells, 0xEE)};
-  __m256i sums[4] = {};
-  for (size_t j = 0; j < matrix.size(); ++j) {
-    const auto byte = static_cast<char>(2 * (j % 8));
-    const __m256i spread =
-        _mm256_shuffle_epi8(halves[j / 8], _mm256_set1_epi16(static_cast<int16_t>((byte + 1) << 8 | byte)));
-    const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(matrix[j].data()));
-    sums[j % 4] = Ymm::Xor(sums[j % 4], Ymm::And(spread, column));
-  }
-  const __m256i sum = Ymm::Xor(Ymm::Xor(sums[0], sums[1]), Ymm::Xor(sums[2], sums[3]));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), sum);
-}
-
 const GostKernels kernels = {GostPath::Avx2, VectorCodebook<Ymm, kGostEncryptionRounds>,
                              VectorCodebook<Ymm, kGostDecryptionRounds>, VectorEncryptFour<Xmm<true>>,
-                             MixCells};
+                             VectorHashSteps<Xmm<true>>};
 
 }  // namespace
 

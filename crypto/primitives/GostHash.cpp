@@ -64,14 +64,15 @@ constexpr Number Psi(Number y) {
   return y;
 }
 
-/// PSI is linear, and it treats the bits of a cell alike: each cell of PSI^61(y) is the sum of some cells of
-/// y. Column j holds, in cell i, all ones when cell j takes part in cell i.
-constexpr GostCellMatrix CellMatrixOfPsi61() {
+/// PSI is linear, and it treats the bits of a cell alike: each cell of PSI^Times(y) is the sum of some cells
+/// of y. Column j holds, in cell i, all ones when cell j takes part in cell i.
+template <int Times>
+constexpr GostCellMatrix CellMatrixOfPsi() {
   GostCellMatrix matrix{};
   for (size_t j = 0; j < matrix.size(); ++j) {
     Number unit{};
     unit[j / 4] = uint64_t{1} << (16 * (j % 4));
-    const Number image = Psi<61>(unit);
+    const Number image = Psi<Times>(unit);
     for (size_t i = 0; i < matrix[j].size(); ++i) {
       matrix[j][i] = (image[i / 4] >> (16 * (i % 4)) & 1) != 0 ? 0xFFFF : 0;
     }
@@ -79,15 +80,8 @@ constexpr GostCellMatrix CellMatrixOfPsi61() {
   return matrix;
 }
 
-constexpr GostCellMatrix kPsi61 = CellMatrixOfPsi61();
-
-Number Psi61(const GostKernels& kernels, const Number& y) {
-  if (!kernels.mixCells) return Psi<61>(y);
-  Number result;
-  kernels.mixCells(kPsi61, reinterpret_cast<const uint8_t*>(y.data()),
-                   reinterpret_cast<uint8_t*>(result.data()));
-  return result;
-}
+constexpr GostStepConstants kStepConstants = {CellMatrixOfPsi<61>(), CellMatrixOfPsi<74>(),
+                                              kThirdKeyConstant};
 
 /// The step function of RFC 5831 5, on tables. A function of its own, so that the compiler lays it out as
 /// if there were no other path.
@@ -100,25 +94,25 @@ Number Psi61(const GostKernels& kernels, const Number& y) {
   return Psi<61>(Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
 }
 
-[[gnu::noinline]] Number VectorStep(const GostKernels& kernels, const GostParamSet& paramSet, const Number& h,
-                                    const Number& block) {
-  const GostStepKeyWords keys = GenerateKeys(h, block);
-  Number encrypted;
-  kernels.encryptFour(paramSet, keys, reinterpret_cast<const uint8_t*>(h.data()),
-                      reinterpret_cast<uint8_t*>(encrypted.data()));
-  return Psi61(kernels, Xor(h, Psi<1>(Xor(block, Psi<12>(encrypted)))));
-}
-
-Number hash_step(const GostParamSet& paramSet, const Number& h, const Number& block) {
+/// The steps of `count` blocks of 32 bytes at `blocks`.
+void HashSteps(const GostParamSet& paramSet, Number& h, const uint8_t* blocks, size_t count) {
   const GostKernels& kernels = ActiveGostKernels();
-  return kernels.path == GostPath::Scalar ? ScalarStep(paramSet, h, block)
-                                          : VectorStep(kernels, paramSet, h, block);
+  if (kernels.hashSteps) return kernels.hashSteps(paramSet, kStepConstants, h, blocks, count);
+  for (size_t i = 0; i < count; ++i)
+    h = ScalarStep(paramSet, h, LoadLittleEndian<Number>(blocks + i * sizeof(Number)));
 }
 
-void AbsorbBlock(GostHashContext& context, std::span<const uint8_t, sizeof(Number)> bytes) {
-  const auto block = LoadLittleEndian<Number>(bytes.data());
-  context.chainingValue = hash_step(*context.paramSet, context.chainingValue, block);
-  AddTo(context.checksum, block);
+Number hash_step(const GostParamSet& paramSet, Number h, const Number& block) {
+  HashSteps(paramSet, h, LittleEndianBytes(block).data(), 1);
+  return h;
+}
+
+/// Whole blocks.
+void AbsorbBlocks(GostHashContext& context, ByteView blocks) {
+  const size_t count = blocks.size() / sizeof(Number);
+  for (size_t i = 0; i < count; ++i)
+    AddTo(context.checksum, LoadLittleEndian<Number>(blocks.data() + i * sizeof(Number)));
+  HashSteps(*context.paramSet, context.chainingValue, blocks.data(), count);
 }
 
 }  // namespace
@@ -133,12 +127,12 @@ void start_hash(GostHashContext& context) {
 }
 
 void hash_block(GostHashContext& context, ByteView data) {
-  context.input.Add(data, [&](auto block) { AbsorbBlock(context, block); });
+  context.input.AddInRuns(data, [&](ByteView blocks) { AbsorbBlocks(context, blocks); });
 }
 
 GostDigest finish_hash(const GostHashContext& context) {
   GostHashContext last = context;
-  if (last.input.PendingSize() != 0) AbsorbBlock(last, last.input.ZeroFilledRest());
+  if (last.input.PendingSize() != 0) AbsorbBlocks(last, last.input.ZeroFilledRest());
   const uint64_t size = last.input.TotalSize();
   const Number bitLength = {size << 3, size >> 61};
   const Number h = hash_step(*last.paramSet, last.chainingValue, bitLength);

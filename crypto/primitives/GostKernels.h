@@ -19,6 +19,15 @@ using GostStepKeyWords = std::array<std::array<uint64_t, 4>, 4>;
 /// argument is all ones, and so the cells of column j are either all ones or zero.
 using GostCellMatrix = std::array<std::array<uint16_t, 16>, 16>;
 
+/// What a hash step adds besides the rounds. PSI is linear, so the next chaining value PSI^61(H ^ PSI(M ^
+/// PSI^12(S))) of chaining value H, block M and encryption S is PSI^61(H ^ PSI(M)) ^ PSI^74(S).
+struct GostStepConstants {
+  GostCellMatrix ofChaining;   // PSI^61
+  GostCellMatrix ofEncrypted;  // PSI^74
+  /// C[3] of RFC 5831 5.1; the other constants are zero.
+  std::array<uint64_t, 4> thirdKey;
+};
+
 struct GostKernels {
   GostPath path;
   /// Electronic-codebook mode on `blocks` whole blocks, each result added (xor) to the same block of `mask`
@@ -30,8 +39,10 @@ struct GostKernels {
   /// The four encryptions of a hash step: block i of `in` under P(`keys[i]`).
   void (*encryptFour)(const GostParamSet& paramSet, const GostStepKeyWords& keys, const uint8_t* in,
                       uint8_t* out);
-  /// `matrix` applied to the 32 bytes of `in`; null where the hash's shift register is quicker.
-  void (*mixCells)(const GostCellMatrix& matrix, const uint8_t* in, uint8_t* out);
+  /// The hash steps of `count` blocks of 32 bytes at `blocks`, from the chaining value `chaining` (least
+  /// significant word first) on, which they replace; null on the scalar path.
+  void (*hashSteps)(const GostParamSet& paramSet, const GostStepConstants& constants,
+                    std::array<uint64_t, 4>& chaining, const uint8_t* blocks, size_t count);
 };
 
 /// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above

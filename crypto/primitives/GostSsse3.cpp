@@ -20,7 +20,7 @@ namespace {
 
 const GostKernels kernels = {GostPath::Ssse3, VectorCodebook<Xmm<false>, kGostEncryptionRounds>,
                              VectorCodebook<Xmm<false>, kGostDecryptionRounds>, VectorEncryptFour<Xmm<false>>,
-                             nullptr};
+                             VectorHashSteps<Xmm<false>>};
 
 }  // namespace
 

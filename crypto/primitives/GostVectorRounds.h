@@ -77,13 +77,23 @@ struct Xmm {
   /// Word k of the four keys into register k, where key i is P(`keys[i]`): its word k is made of byte k of
   /// each of the four words of `keys[i]`.
   static void Transpose(const GostStepKeyWords& keys, V (&words)[8]) {
+    V halves[8];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      halves[2 * i] = _mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data()));
+      halves[2 * i + 1] = _mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data() + 2));
+    }
+    Transpose(halves, words);
+  }
+
+  /// The same, with words 0 and 1 of `keys[i]` in `halves[2 * i]` and words 2 and 3 in `halves[2 * i + 1]`.
+  [[gnu::always_inline]] static void Transpose(const V (&halves)[8], V (&words)[8]) {
     // Bytes k of words 0 and 1 side by side, for k = 0 to 7.
     const V interleave = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
     V low[4];
     V high[4];
-    for (size_t i = 0; i < keys.size(); ++i) {
-      const V first = Shuffle(_mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data())), interleave);
-      const V second = Shuffle(_mm_loadu_si128(reinterpret_cast<const V*>(keys[i].data() + 2)), interleave);
+    for (size_t i = 0; i < 4; ++i) {
+      const V first = Shuffle(halves[2 * i], interleave);
+      const V second = Shuffle(halves[2 * i + 1], interleave);
       low[i] = _mm_unpacklo_epi16(first, second);
       high[i] = _mm_unpackhi_epi16(first, second);
     }
@@ -246,6 +256,93 @@ void VectorEncryptFour(const GostParamSet& paramSet, const GostStepKeyWords& key
   VectorKey<Vec> words;
   Vec::Transpose(keys, words.words);
   RunVectorBlocks<Vec, kGostEncryptionRounds, 1>(VectorSBoxes<Vec>(paramSet), words, in, nullptr, out);
+}
+
+/// A 256-bit number in two registers, least significant half first.
+struct Halves {
+  __m128i low;
+  __m128i high;
+};
+
+inline Halves operator^(Halves a, Halves b) {
+  return {_mm_xor_si128(a.low, b.low), _mm_xor_si128(a.high, b.high)};
+}
+
+/// The transformation A of RFC 5831 5.1 on 64-bit words: (y1, y2, y3, y0 ^ y1).
+[[gnu::always_inline]] inline Halves Advance(Halves y) {
+  const __m128i pair = _mm_xor_si128(y.low, _mm_shuffle_epi32(y.low, 0x4E));
+  return {_mm_alignr_epi8(y.high, y.low, 8), _mm_unpackhi_epi64(y.high, pair)};
+}
+
+/// A applied twice: (y2, y3, y0 ^ y1, y1 ^ y2).
+[[gnu::always_inline]] inline Halves AdvanceTwice(Halves y) {
+  return {y.high, _mm_xor_si128(y.low, _mm_alignr_epi8(y.high, y.low, 8))};
+}
+
+/// PSI of RFC 5831 5.3 on 16-bit cells: (x1, ..., x15, x0 ^ x1 ^ x2 ^ x3 ^ x12 ^ x15).
+[[gnu::always_inline]] inline Halves Psi(Halves y) {
+  const __m128i pairs = _mm_xor_si128(y.low, _mm_srli_si128(y.low, 2));
+  const __m128i four = _mm_xor_si128(pairs, _mm_srli_si128(pairs, 4));
+  const __m128i last = _mm_xor_si128(y.high, _mm_srli_si128(y.high, 6));
+  const __m128i cell = _mm_xor_si128(four, _mm_srli_si128(last, 8));
+  return {_mm_alignr_epi8(y.high, y.low, 2),
+          _mm_or_si128(_mm_srli_si128(y.high, 2), _mm_slli_si128(cell, 14))};
+}
+
+/// `matrix` applied to the 16 cells of `y`: every cell is spread over a register and masked with its column.
+[[gnu::always_inline]] inline Halves MixCells(const GostCellMatrix& matrix, Halves y) {
+  __m128i sums[4] = {};
+#pragma GCC unroll 16
+  for (size_t j = 0; j < matrix.size(); ++j) {
+    const auto byte = static_cast<int16_t>(2 * (j % 8));
+    const __m128i spread = _mm_shuffle_epi8(j < 8 ? y.low : y.high,
+                                            _mm_set1_epi16(static_cast<int16_t>((byte + 1) << 8 | byte)));
+    const auto* column = reinterpret_cast<const __m128i*>(matrix[j].data());
+    sums[j % 2] = _mm_xor_si128(sums[j % 2], _mm_and_si128(spread, _mm_loadu_si128(column)));
+    sums[2 + j % 2] = _mm_xor_si128(sums[2 + j % 2], _mm_and_si128(spread, _mm_loadu_si128(column + 1)));
+  }
+  return {_mm_xor_si128(sums[0], sums[1]), _mm_xor_si128(sums[2], sums[3])};
+}
+
+/// Whole hash steps with everything in registers: the keys are made from the chaining value and the block
+/// with word operations, and the next chaining value is the sum of two cell maps, one of which does not wait
+/// for the rounds.
+template <class Vec>
+void VectorHashSteps(const GostParamSet& paramSet, const GostStepConstants& constants,
+                     std::array<uint64_t, 4>& chaining, const uint8_t* blocks, size_t count) {
+  static_assert(Vec::kBlocks == 4);
+  const auto load = [](const void* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const VectorSBoxes<Vec> sboxes(paramSet);
+  const Halves thirdKey = {load(constants.thirdKey.data()), load(constants.thirdKey.data() + 2)};
+  Halves h = {load(chaining.data()), load(chaining.data() + 2)};
+  for (size_t n = 0; n < count; ++n, blocks += sizeof chaining) {
+    const Halves m = {load(blocks), load(blocks + sizeof(__m128i))};
+    __m128i halves[8];
+    Halves u = h;
+    Halves v = m;
+    for (size_t i = 0; i < 4; ++i) {
+      if (i == 2) u = u ^ thirdKey;
+      const Halves key = u ^ v;
+      halves[2 * i] = key.low;
+      halves[2 * i + 1] = key.high;
+      u = Advance(u);
+      v = AdvanceTwice(v);
+    }
+    VectorKey<Vec> key;
+    Vec::Transpose(halves, key.words);
+    const Halves ahead = MixCells(constants.ofChaining, h ^ Psi(m));
+    // Block i of h is its words 2i and 2i + 1: the low halves of the blocks are its even 32-bit words.
+    const __m128 first = _mm_castsi128_ps(h.low);
+    const __m128 second = _mm_castsi128_ps(h.high);
+    __m128i low[1] = {_mm_castps_si128(_mm_shuffle_ps(first, second, 0x88))};
+    __m128i high[1] = {_mm_castps_si128(_mm_shuffle_ps(first, second, 0xDD))};
+    RunVectorRounds<Vec, kGostEncryptionRounds>(sboxes, key, low, high);
+    // The cipher's last round does not exchange the halves.
+    const Halves encrypted = {_mm_unpacklo_epi32(high[0], low[0]), _mm_unpackhi_epi32(high[0], low[0])};
+    h = ahead ^ MixCells(constants.ofEncrypted, encrypted);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(chaining.data()), h.low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(chaining.data() + 2), h.high);
 }
 
 }  // namespace

@@ -162,14 +162,18 @@ TEST_F(GostPaths, HashStepsEqualScalar) {
       EXPECT_EQ(OnPath(path, run), OnPath(GostPath::Scalar, run)) << GostPathName(path);
       for (const size_t length : Lengths()) {
         const Bytes data = Random(length);
-        const auto digest = [&] {
-          GostHashContext context;
-          init_gost_hash_ctx(context, paramSet);
-          for (const ByteView piece : Chunks(data, {length % 33 + 1})) hash_block(context, piece);
-          return finish_hash(context);
-        };
-        EXPECT_EQ(OnPath(path, digest), OnPath(GostPath::Scalar, digest))
-            << GostPathName(path) << ", " << length << " bytes";
+        // Short pieces, and long ones that give the steps runs of many blocks, some after a buffered part.
+        for (const std::vector<size_t>& sizes :
+             {std::vector<size_t>{length % 33 + 1}, {length % 7 + 1, 999}}) {
+          const auto digest = [&] {
+            GostHashContext context;
+            init_gost_hash_ctx(context, paramSet);
+            for (const ByteView piece : Chunks(data, sizes)) hash_block(context, piece);
+            return finish_hash(context);
+          };
+          EXPECT_EQ(OnPath(path, digest), OnPath(GostPath::Scalar, digest))
+              << GostPathName(path) << ", " << length << " bytes in pieces of " << sizes.front();
+        }
       }
     }
   }
