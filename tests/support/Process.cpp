@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -36,15 +37,39 @@ std::vector<char*> NullTerminated(std::vector<std::string>& words) {
   return pointers;
 }
 
-/// Whether any page of [from, from + length) is in memory.
-bool AnyPageResident(uintptr_t from, size_t length) {
+/// The runs of pages of [from, to) that are in memory, in order; `from` and `to` are page-aligned. A page
+/// that was never touched holds nothing, and a sanitizer reserves terabytes of them.
+std::vector<std::pair<uintptr_t, uintptr_t>> ResidentRuns(uintptr_t from, uintptr_t to) {
+  constexpr size_t kPagesAtOnce = 1 << 16;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t start = from & ~(page - 1);
-  length += from - start;
-  std::vector<unsigned char> resident((length + page - 1) / page);
-  // A range that cannot be asked about is read.
-  if (mincore(reinterpret_cast<void*>(start), length, resident.data()) != 0) return true;
-  return std::ranges::any_of(resident, [](unsigned char flags) { return (flags & 1) != 0; });
+  std::vector<std::pair<uintptr_t, uintptr_t>> runs;
+  std::vector<unsigned char> resident(kPagesAtOnce);
+  static const std::vector<unsigned char> kNone(kPagesAtOnce);
+  for (uintptr_t at = from; at < to; at += kPagesAtOnce * page) {
+    const size_t length = std::min<size_t>(kPagesAtOnce * page, to - at);
+    // A range that cannot be asked about is read whole.
+    if (mincore(reinterpret_cast<void*>(at), length, resident.data()) != 0) {
+      std::fill(resident.begin(), resident.end(), 1);
+    } else if (std::memcmp(resident.data(), kNone.data(), length / page) == 0) {
+      continue;  // in one call, for speed also in a build without optimisation
+    }
+    for (size_t i = 0; i < length / page;) {
+      // Only the lowest bit has a meaning, and the others are clear.
+      const auto first = std::find_if(resident.begin() + i, resident.begin() + length / page,
+                                      [](unsigned char flags) { return flags != 0; });
+      const auto last = std::find(first, resident.begin() + length / page, 0);
+      if (first == last) break;
+      const uintptr_t runFrom = at + (first - resident.begin()) * page;
+      const uintptr_t runTo = at + (last - resident.begin()) * page;
+      if (!runs.empty() && runs.back().second == runFrom) {
+        runs.back().second = runTo;
+      } else {
+        runs.emplace_back(runFrom, runTo);
+      }
+      i = last - resident.begin();
+    }
+  }
+  return runs;
 }
 
 }  // namespace
@@ -121,18 +146,17 @@ bool MemoryHolds(ByteView secret) {
         from == reinterpret_cast<uintptr_t>(room)) {
       continue;
     }
-    for (uintptr_t at = from; at < to; at += kRoom - secret.size()) {
-      const size_t length = std::min<size_t>(kRoom, to - at);
-      // Pages that were never touched hold nothing; a sanitizer reserves terabytes of them.
-      if (!AnyPageResident(at, length)) continue;
-      const ssize_t got = pread(memory, room, length, static_cast<off_t>(at));
-      if (got <= 0) break;
-      const std::string_view bytes(static_cast<const char*>(room), static_cast<size_t>(got));
-      for (size_t found = bytes.find(needle); found != std::string_view::npos;
-           found = bytes.find(needle, found + 1)) {
-        if (at + found != reinterpret_cast<uintptr_t>(secret.data())) return true;
+    for (const auto& [runFrom, runTo] : ResidentRuns(from, to)) {
+      for (uintptr_t at = runFrom; at < runTo; at += kRoom - secret.size()) {
+        const ssize_t got = pread(memory, room, std::min<size_t>(kRoom, runTo - at), static_cast<off_t>(at));
+        if (got <= 0) break;
+        const std::string_view bytes(static_cast<const char*>(room), static_cast<size_t>(got));
+        for (size_t found = bytes.find(needle); found != std::string_view::npos;
+             found = bytes.find(needle, found + 1)) {
+          if (at + found != reinterpret_cast<uintptr_t>(secret.data())) return true;
+        }
+        if (static_cast<size_t>(got) < kRoom) break;
       }
-      if (static_cast<size_t>(got) < kRoom) break;
     }
   }
   return false;
