@@ -1,6 +1,5 @@
 // The directory store: which files are which objects.
-#include "base/Oids.h"
-#include "certdata/extensions/ExtensionCodec.h"
+#include "asn1/ber/Tlv.h"
 #include "crypto/CStore.h"
 #include "crypto/stores/CrlSeries.h"
 #include "crypto/stores/ObjectFolder.h"
