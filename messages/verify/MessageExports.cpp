@@ -91,7 +91,7 @@ int GetAttrFromSign(const uint8_t* message, uint32_t length, const wchar_t* oid,
       *list = {};
       return;
     }
-    const auto found = FindAttributes(signer.unsignedAttrs, ToUtf8(oid));
+    const auto found = FindAttributes(signer.unsignedAttrs, ToAsciiExactly(AsciiSet::Ia5, oid).value_or(""));
     Require(!found.empty(), Error::AttributeMissing);
     HandOutRecords(list->items, list->count, found,
                    [&](const Attribute* attribute) { return DescribeAttribute(*attribute, oid); });
@@ -110,7 +110,9 @@ int AddAttrToSign(const uint8_t* message, uint32_t length, uint32_t signerIndex,
       decoded = DecodeSignedMessage({message, length});
       return &SignerAt(decoded->signedData.value, signerIndex);
     });
-    const std::string type = OidText(OidContent(ToCp1252(oid)));
+    // No look-alike digit ("\uFF14", "\u2074") may stand in for a "4".
+    const auto dotted = ToAsciiExactly(AsciiSet::Ia5, oid);
+    const std::string type = dotted ? OidText(OidContent(*dotted)) : std::string();
     Require(!type.empty(), Error::BadObjectIdentifier);
 
     if (replaceExisting) RemoveAttributes(signer->unsignedAttrs, type);

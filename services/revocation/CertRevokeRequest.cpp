@@ -15,7 +15,7 @@
 namespace {
 
 void SetOptionalText(OCTET_STRING_t*& member, const wchar_t* text) {
-  if (text) SetBytes(Ensure(member), AsBytes(NarrowName(kCodePageUtf8, text)));
+  if (text) SetBytes(Ensure(member), AsBytes(NarrowName(StringType::Utf8, text)));
 }
 
 wchar_t* CopyOptionalText(const OCTET_STRING_t* member) {

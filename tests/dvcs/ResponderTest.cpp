@@ -385,6 +385,36 @@ TEST_F(Dvcs, FailuresOfTheServerEndInANoticeOrInNoAnswer) {
   EXPECT_THAT(failure(nullptr), ElementsAre(15006, 1006));
 }
 
+TEST_F(Dvcs, AReceiptStatesTheCommentAsWrittenOrNotAtAll) {
+  const Signer author(root);
+  // An IA5String holds none of the last three: a receipt with "??????", "a-b" or code page 1252 would put
+  // words in the signer's mouth.
+  for (const wchar_t* comment : {L"Approved: 1+1=2 ~_~", L"Привет", L"a\u2212b", L"café €"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(comment)));
+    const Bytes document = Sign(author, content, ZORV_SIGN_IN_MEMORY, comment);
+    const AnswerInfo answer = Parse(Answer(Ask(2, document)));
+    ASSERT_EQ(answer->okInfo->targetCount, 1u);
+    const wchar_t* copied = answer->okInfo->targets[0]->comment;
+    if (comment[0] == L'A') {
+      EXPECT_STREQ(copied, comment);
+    } else {
+      EXPECT_EQ(copied, nullptr);
+    }
+  }
+}
+
+TEST_F(Dvcs, AnExtraTextThatIsNoTextFailsTheAnswer) {
+  // As UTF-8 it would lose its surrogate and say "ab". Every service fails, also those that would not write
+  // it.
+  for (const Bytes& request : {Ask(1, content), Ask(2, Document()), Ask(3, signer.der)}) {
+    EXPECT_EQ(FailureOf(CreateDVCSResponse, request.data(), SizeOf(request), kSerial, SizeOf(kSerial),
+                        L"a\xD800"
+                        L"b",
+                        kGostHash, nullptr),
+              (Codes{15006, 1006}));
+  }
+}
+
 TEST_F(Dvcs, ItemsThatCannotBeReadAreReportedEmpty) {
   DerNode answer = DerNode::Parse(Answer(Ask(3, signer.der)));
   const auto extension = [](const char* type) {
@@ -414,6 +444,29 @@ TEST(DvcsNotice, CarriesWhatItIsGiven) {
   for (const auto& [given, written] : {std::pair{0, 0}, {26, 26}, {27, 25}, {-1, 25}, {INT32_MAX, 25}})
     EXPECT_EQ(Outcome(Made(CreateDVCSErrorNotice, given, nullptr, nullptr, nullptr)),
               "notice " + std::to_string(written));
+}
+
+TEST(DvcsNotice, WritesItsTextsAsGivenOrFails) {
+  // PrintableString holds letters, digits and " '()+,-./:=?" only.
+  const wchar_t* printable = L"AZaz09 '()+,-./:=?";
+  const AnswerInfo info = Parse(Made(CreateDVCSErrorNotice, 2, nullptr, nullptr, printable));
+  EXPECT_STREQ(info->errorInfo->transactionId, printable);
+  for (const wchar_t* transaction : {L"Заявка-1", L"id_1@x*", L"caf\u00E9"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(transaction)));
+    EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2, nullptr, nullptr, transaction), (Codes{15006, 1006}));
+  }
+  // Status texts are UTF-8, which loses an unpaired surrogate: "a", U+D800, "b" would be issued as "ab".
+  EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2,
+                      L"a\xD800"
+                      L"b",
+                      nullptr, nullptr),
+            (Codes{15006, 1006}));
+  EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2, nullptr,
+                      L"a\xDC00"
+                      L"b",
+                      nullptr),
+            (Codes{15006, 1006}));
+  EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2, L"a\x110000", nullptr, nullptr), (Codes{15006, 1006}));
 }
 
 }  // namespace

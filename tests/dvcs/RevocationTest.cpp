@@ -134,6 +134,13 @@ TEST_F(RevocationMessages, AResponsesStatusIsChecked) {
     EXPECT_EQ(FailureOf(CreateCertRevokeResponse, &info), badArgument);
   }
   status.failInfo = 0;
+  // Written as UTF-8, this text would lose its surrogate and say "ab".
+  const wchar_t* unpaired[] = {
+      L"a\xD800"
+      L"b"};
+  status.texts = unpaired;
+  EXPECT_EQ(FailureOf(CreateCertRevokeResponse, &info), badArgument);
+  status.texts = texts;
   Cert_RDN issuer{};
   RevokedCertInfoStruct noSerial{&issuer, kSerial, 0};
   info.revokedCert = &noSerial;

@@ -7,6 +7,7 @@
 
 #include "base/Oids.h"
 #include "certdata/ParsedCrl.h"
+#include "certdata/names/NameText.h"
 #include "messages/cms/Attributes.h"
 #include "messages/verify/SignAnalyseClass.h"
 #include "messages/verify/VerifyEDS.h"
@@ -125,8 +126,10 @@ void AppendEvidence(DVCSTargetEtcChain& chain, const OperationResult& result) {
 }
 
 void AppendCommentAndTime(DVCSTargetEtcChain& chain, const OperationResult& result) {
-  const std::string comment = ToCp1252(result.Signer().comment.value_or(L""));
-  if (!comment.empty()) AppendExtension(chain, oid::kComment, EncodeString(StringType::Ia5, comment));
+  // The receipt states what the signer wrote or nothing; the signer's own comment stays in the signature.
+  const auto comment = NarrowExactly(StringType::Ia5, result.Signer().comment.value_or(L""));
+  if (comment && !comment->empty())
+    AppendExtension(chain, oid::kComment, EncodeString(StringType::Ia5, *comment));
   if (result.Time() == FILETIME{}) return;
   if (const auto time = Zorv_time::ConvertFileTimeToUTCTime(result.Time()))
     AppendExtension(chain, oid::kSigningTime, EncodeOrFail(*time, asn_DEF_UTCTime));
