@@ -168,7 +168,9 @@ ZORV_API int GetAttrFromSign(const uint8_t* message, uint32_t length, const wcha
                              uint32_t signerIndex, SignAttrList* list);
 
 /* Gives the message with one more unsigned attribute, whose `value` is one complete encoded element;
- * `replaceExisting` first removes those of its type. The result is DER, which may reorder the signers. */
+ * `replaceExisting` first removes those of its type. The result is DER, which may reorder the signers. The
+ * type `oid` is ASCII digits and dots, with blanks at either end ignored: any other character, a look-alike
+ * digit such as U+FF14 included, fails the call with 14002 alone. */
 ZORV_API int AddAttrToSign(const uint8_t* message, uint32_t length, uint32_t signerIndex,
                            bool replaceExisting, uint8_t** result, uint32_t* resultLength, const wchar_t* oid,
                            uint32_t valueLength, const uint8_t* value);

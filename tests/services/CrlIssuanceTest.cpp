@@ -109,6 +109,9 @@ TEST(CrlIssuance, NeverSignsLessThanItWasAskedFor) {
   CRLDistrPoints noPoints{};
   CRLExtensions unbuildable{.freshestCrl = &noPoints};
   EXPECT_EQ(errors({.extensions = &unbuildable}), (Codes{7023, 7024, 20004}));
+  OneUrl accented(L"http://ca.example/d\u00E9lta.crl");  // in code page 1252, but not in an IA5String
+  CRLExtensions inexact{.freshestCrl = &accented.points};
+  EXPECT_EQ(errors({.extensions = &inexact}), (Codes{7023, 7024, 1006}));
 
   const CrlParam param{};
   const CertBlob truncated{authority.der.data(), 30};

@@ -99,7 +99,7 @@ TEST(Names, ValuesBecomeTheTextOfAField) {
 
 TEST(Names, AnAttributeThatCannotBeWrittenFailsTheName) {
   const std::pair<const char*, Codes> cases[] = {
-      {"CN=x, E=иван@example.org", {}}, {"C=РФ", {}}, {"CN=x, OID.not.an.oid=y", {14002}}};
+      {"CN=x, E=иван@example.org", {1006}}, {"C=РФ", {1006}}, {"CN=x, OID.not.an.oid=y", {14002}}};
   for (const auto& [text, codes] : cases) {
     EXPECT_THROW(Common::FormatName_t(*Common::ConvertStrToRDN(text)), Failure) << text;
     EXPECT_EQ(TakeErrors(), codes) << text;
