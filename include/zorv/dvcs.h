@@ -110,7 +110,8 @@ ZORV_API int VerifyDVCSSignature(const uint8_t* data, uint32_t dataLen, uint8_t*
 
 /* Describes a request; `hashOid` is the algorithm of `dataHash`. Service 5 is reported as 2. The requester's
  * name for the data comes as `data->path` with kind 0, which no function accepts: it is no file of the
- * server's. Fails for an unknown service and for data that does not fit the service. */
+ * server's. A hash algorithm that the requester names in other than ASCII is reported as none. Fails for an
+ * unknown service and for data that does not fit the service. */
 ZORV_API int GetDVCSRequestInfo(const uint8_t* request, uint32_t len, const char* hashOid,
                                 Zorv_DVCSRequestInfo** info);
 
