@@ -139,8 +139,8 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  * status texts and may be null; one that UTF-8 cannot hold whole (an unpaired surrogate, a value above
  * U+10FFFF) fails the call with 1006. `hashOid` is the algorithm of the imprint, in ASCII digits and dots.
  * A signer's comment is copied into the receipt only when it is ASCII, as the comment's IA5String requires;
- * any other is left out, and stays in the signature that the receipt covers. The answer's time is a time stamp
- * from `tspAddress`, or the clock's when that is null or the service fails.
+ * any other is left out, and stays in the signature that the receipt covers. The answer's time is a time
+ * stamp from `tspAddress`, or the clock's when that is null or the service fails.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
  * So does a document with several counter-signatures in one attribute, a request of service 5 with several

@@ -332,14 +332,14 @@ TEST(CertIssuance, ANameIsWrittenAsGivenOrNotAtAll) {
 
   // The alternative names in ASCII, as internationalised names and addresses must be given.
   wchar_t* hosts[] = {Text(L"xn--caf-dma.example")};
-  wchar_t* mails[] = {Text(L"ivan@xn--80atjc.xn--p1ai")};
+  wchar_t* mails[] = {Text(L"ivan@xn--e1afmkfd.xn--p1ai")};
   wchar_t* uris[] = {Text(L"http://x.example/caf%C3%A9?a=b&c=~d")};
   SubjectAlternativeName altName{
       .emails = mails, .emailCount = 1, .dnsNames = hosts, .dnsNameCount = 1, .uris = uris, .uriCount = 1};
   auto rootParam = ParamFor<SelfSignCertParam>(request, {.subjectAltName = &altName});
   const Bytes root = MustIssue(CreateSelfSignCert, &rootParam);
   EXPECT_THAT(Print(root, "-ext subjectAltName"),
-              HasSubstr("email:ivan@xn--80atjc.xn--p1ai, DNS:xn--caf-dma.example, "
+              HasSubstr("email:ivan@xn--e1afmkfd.xn--p1ai, DNS:xn--caf-dma.example, "
                         "URI:http://x.example/caf%C3%A9?a=b&c=~d\n"));
   OutRecord<CertExtensions, FreeCertExtensions> read;
   MustSucceed(GetCertExtensions(root.data(), root.size(), &read.pointer));
