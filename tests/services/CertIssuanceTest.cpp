@@ -336,11 +336,33 @@ TEST(CertIssuance, ANameIsWrittenAsGivenOrNotAtAll) {
   wchar_t* uris[] = {Text(L"http://x.example/caf%C3%A9?a=b&c=~d")};
   SubjectAlternativeName altName{
       .emails = mails, .emailCount = 1, .dnsNames = hosts, .dnsNameCount = 1, .uris = uris, .uriCount = 1};
-  auto rootParam = ParamFor<SelfSignCertParam>(request, {.subjectAltName = &altName});
+  // And the locations, in each extension that holds one.
+  OneUrl crl(L"http://ca.example/~base_1.crl?a=%20"), delta(L"ldap://ca.example/cn=Delta,o=Zorv");
+  AuthInfoAccessDescription ocsp{Text(L"1.3.6.1.5.5.7.48.1"), Text(L"http://ocsp.example/{a|b}")};
+  AuthInfoAccessDescription* descriptions[] = {&ocsp};
+  AuthInfoAccess access{.descriptions = descriptions, .count = 1};
+  CP_PolicyQualifierInfo cps{.policyQualifierId = Text(oid::kCpsQualifier),
+                             .cpsUri = Text(L"http://x.example/cps#\\")};
+  CP_PolicyQualifierInfo* qualifiers[] = {&cps};
+  CP_PolicyInformation policy{
+      .policyIdentifier = Text("1.2.3"), .qualifiers = qualifiers, .qualifierCount = 1};
+  CP_PolicyInformation* policyList[] = {&policy};
+  CertPolicies policies{.policies = policyList, .count = 1};
+  auto rootParam = ParamFor<SelfSignCertParam>(request, {.crlDistrPoints = &crl.points,
+                                                         .freshestCrl = &delta.points,
+                                                         .authInfoAccess = &access,
+                                                         .policies = &policies,
+                                                         .subjectAltName = &altName});
   const Bytes root = MustIssue(CreateSelfSignCert, &rootParam);
   EXPECT_THAT(Print(root, "-ext subjectAltName"),
               HasSubstr("email:ivan@xn--e1afmkfd.xn--p1ai, DNS:xn--caf-dma.example, "
                         "URI:http://x.example/caf%C3%A9?a=b&c=~d\n"));
+  const std::string locations =
+      Print(root, "-ext crlDistributionPoints,freshestCRL,authorityInfoAccess,certificatePolicies");
+  for (const char* shown :
+       {"URI:http://ca.example/~base_1.crl?a=%20\n", "URI:ldap://ca.example/cn=Delta,o=Zorv\n",
+        "OCSP - URI:http://ocsp.example/{a|b}\n", "CPS: http://x.example/cps#\\\n"})
+    EXPECT_THAT(locations, HasSubstr(shown));
   OutRecord<CertExtensions, FreeCertExtensions> read;
   MustSucceed(GetCertExtensions(root.data(), root.size(), &read.pointer));
   const SubjectAlternativeName& readName = *read->subjectAltName;
@@ -348,6 +370,10 @@ TEST(CertIssuance, ANameIsWrittenAsGivenOrNotAtAll) {
   EXPECT_STREQ(readName.emails[0], mails[0]);
   EXPECT_STREQ(readName.dnsNames[0], hosts[0]);
   EXPECT_STREQ(readName.uris[0], uris[0]);
+  EXPECT_STREQ(read->crlDistrPoints->points[0]->name->fullName->urls[0], crl.url);
+  EXPECT_STREQ(read->freshestCrl->points[0]->name->fullName->urls[0], delta.url);
+  EXPECT_STREQ(read->authInfoAccess->descriptions[0]->accessLocation, ocsp.accessLocation);
+  EXPECT_STREQ(read->policies->policies[0]->qualifiers[0]->cpsUri, cps.cpsUri);
 }
 
 TEST(CertIssuance, BadInputIsRefusedInOrder) {
