@@ -43,7 +43,7 @@ inline std::string NarrowName(StringType type, const wchar_t* text) {
 std::optional<std::string> NarrowExactly(StringType type, std::wstring_view text);
 
 /// A caller's object identifier in dotted text. Raises as NarrowName does unless every character is ASCII, so
-/// that no look-alike digit ("\uFF14", "\u2074") stands in for a "4"; the dotted form is the parser's to
+/// that no look-alike digit (U+FF14, U+2074) stands in for a "4"; the dotted form is the parser's to
 /// judge.
 inline std::string NarrowOid(const wchar_t* text) {
   return NarrowName(StringType::Ia5, text);

@@ -110,7 +110,7 @@ int AddAttrToSign(const uint8_t* message, uint32_t length, uint32_t signerIndex,
       decoded = DecodeSignedMessage({message, length});
       return &SignerAt(decoded->signedData.value, signerIndex);
     });
-    // No look-alike digit ("\uFF14", "\u2074") may stand in for a "4".
+    // No look-alike digit (U+FF14, U+2074) may stand in for a "4".
     const auto dotted = ToAsciiExactly(AsciiSet::Ia5, oid);
     const std::string type = dotted ? OidText(OidContent(*dotted)) : std::string();
     Require(!type.empty(), Error::BadObjectIdentifier);

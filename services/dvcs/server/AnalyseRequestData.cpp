@@ -22,7 +22,7 @@ wchar_t* CopyRequesterText(const DVCSRequestInformation& information, std::strin
 }
 
 void DescribeRequester(const DVCSRequestInformation& information, Zorv_DVCSRequestInfo& info) {
-  // A look-alike digit ("\uFF19") is no "9": an identifier that is not ASCII is none.
+  // A look-alike digit (U+FF19) is no "9": an identifier that is not ASCII is none.
   const BlockPtr<wchar_t> hashOid(CopyRequesterText(information, oid::kDvcsHashAlgorithm));
   const auto dotted = ToAsciiExactly(AsciiSet::Ia5, TextOrEmpty(hashOid.get()));
   if (dotted && !dotted->empty()) info.hashOid = CopyText(*dotted);
