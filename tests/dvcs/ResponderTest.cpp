@@ -11,6 +11,7 @@ namespace {
 constexpr wchar_t kPlainSignature[] = L"Тип подписи: Усиленная";
 constexpr int32_t kCert = ZORV_DVCS_TOKEN_CERTIFICATE, kStatus = ZORV_DVCS_TOKEN_STATUS;
 constexpr int32_t kCrl = ZORV_DVCS_TOKEN_CRL, kOcsp = ZORV_DVCS_TOKEN_OCSP;
+constexpr uint8_t kBmpStringTag = 0x1E;
 
 Texts FirstTexts(const AnswerInfo& answer) {
   return TextsOf(StatusOf(*answer->okInfo->targets[0]));
@@ -400,6 +401,23 @@ TEST_F(Dvcs, AReceiptStatesTheCommentAsWrittenOrNotAtAll) {
     } else {
       EXPECT_EQ(copied, nullptr);
     }
+  }
+}
+
+TEST_F(Dvcs, TheRequestersNameForTheDataIsRepeatedExactlyOrNotAtAll) {
+  const Bytes document = Document();
+  DVCSDataInfo data = InBuffer(document);
+  data.path = L"x";
+  DerNode request = DerNode::Parse(Ask(2, data));
+  DerNode& location = request.WithOid(oid::kDvcsDataLocation)[1][0];
+  // A BMPString "ab", then "a", an unpaired surrogate, "b": UTF-8 would lose the surrogate and say "ab". The
+  // text is the requester's, so the answer is still made.
+  for (const auto& [units, texts] :
+       {std::pair{"00610062", Texts{L"Идентификатор проверяемых данных: ab"}}, {"0061D8000062", Texts{}}}) {
+    location = DerNode::Primitive(kBmpStringTag, FromHex(units));
+    Texts expected = texts;
+    expected.push_back(kPlainSignature);
+    EXPECT_EQ(FirstTexts(Parse(Answer(request.Encode()))), expected) << units;
   }
 }
 

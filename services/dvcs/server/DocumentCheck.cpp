@@ -87,6 +87,13 @@ const wchar_t* ReasonAgainst(const OperationResult& result) {
 // ---- Reporting ----
 
 /// What the statuses of one request have in common.
+/// The requester's name for the data, repeated exactly or not at all: a text with a unit that UTF-8 cannot
+/// hold (a BMPString's unpaired surrogate) is the requester's to mend, and must not cost the answer.
+void AppendDataLocation(PKIStatusInfo& status, const GeneralName& location) {
+  const std::wstring text = kDataLocationPrefix + OtherNameText(location).value_or(L"");
+  if (IsStatusText(text.c_str())) AppendStatusText(status, text);
+}
+
 struct StatusWriter {
   const GeneralName* dataLocation;
   const wchar_t* extraText;
@@ -95,8 +102,7 @@ struct StatusWriter {
 
   AsnObject<PKIStatusInfo> StatusOf(const OperationResult& result) const {
     auto status = AsnObject<PKIStatusInfo>::Create();
-    if (dataLocation)
-      AppendStatusText(*status, kDataLocationPrefix + OtherNameText(*dataLocation).value_or(L""));
+    if (dataLocation) AppendDataLocation(*status, *dataLocation);
     AppendStatusText(*status, result.GetSignType());
     if (extraText) AppendStatusText(*status, extraText);
 

@@ -84,6 +84,7 @@ TEST(Names, ValuesBecomeTheTextOfAField) {
       {{Rdn({}), Rdn({Org("x"), Cn("second in its RDN")})}, nullptr},
       {{Cn("\x04\x2F\x00\x41\x00"sv, kBmp)}, L"ЯA"},
       {{Cn("\x80\xE9", kTeletex)}, L"€é"},
+      {{Cn("caf\xE9", kIa5)}, L"café"},  // not ASCII, but a foreign name is shown as well as it can be
       {{Cn("")}, nullptr},
       {{Cn("", kBmp)}, L""},
       {{Cn("a"), Cn("\0\0\0b"sv, kUniversal)}, L"a"},
