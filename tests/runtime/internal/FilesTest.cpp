@@ -103,7 +103,8 @@ TEST(OutputFile, LeavesNothingWithoutACommit) {
   {
     OutputFile output;
     ASSERT_TRUE(output.Open(L"target") && output.Write(AsBytes("new")));
-    EXPECT_FALSE(fs::exists("target"));
+    // The name is taken at once, and stays empty until the commit.
+    EXPECT_EQ(ReadText("target"), "");
   }
   EXPECT_EQ(CountFiles(), files);
 }
