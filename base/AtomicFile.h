@@ -27,7 +27,8 @@ inline void SyncDirectory(const std::filesystem::path& directory) {
 
 /// The same for a directory that is open, perhaps only as a place (O_PATH).
 inline void SyncDirectory(int directory) {
-  if (const FileDescriptor fd(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); fd) fsync(fd.get());
+  if (const FileDescriptor fd(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); fd)
+    fsync(fd.get());
 }
 
 /// The process's umask, read without changing it, which another thread could see.
@@ -68,8 +69,8 @@ class AtomicFile {
     static std::atomic<unsigned> counter;
     do {
       temporary_ = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(counter++);
-      file_ = FileDescriptor(
-          openat(folder_.get(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivate));
+      file_ = FileDescriptor(openat(folder_.get(), temporary_.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivate));
     } while (!file_ && errno == EEXIST);
     if (!file_) temporary_.clear();
   }
@@ -107,7 +108,8 @@ class AtomicFile {
   /// Puts the file in the target's place at once, as far as it is written, and keeps it open: readers see it
   /// grow. Commit then only closes it.
   bool Publish() {
-    if (!Finish() || !Name() || renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
+    if (!Finish() || !Name() ||
+        renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
       Discard();
       return false;
     }
@@ -124,7 +126,8 @@ class AtomicFile {
       file_ = FileDescriptor();
       return durable;
     }
-    if (!Finish() || !Name() || renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
+    if (!Finish() || !Name() ||
+        renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
       Discard();
       return false;
     }
@@ -156,7 +159,8 @@ class AtomicFile {
     if (!temporary_.empty()) return true;
     static std::atomic<unsigned> counter;
     for (;;) {
-      std::string name = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-n" + std::to_string(counter++);
+      std::string name =
+          std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-n" + std::to_string(counter++);
       if (Link(name)) {
         temporary_ = std::move(name);
         return true;
@@ -167,7 +171,8 @@ class AtomicFile {
 
   /// A second name for the temporary file, or its first.
   bool Link(const std::string& name) {
-    if (!temporary_.empty()) return linkat(folder_.get(), temporary_.c_str(), folder_.get(), name.c_str(), 0) == 0;
+    if (!temporary_.empty())
+      return linkat(folder_.get(), temporary_.c_str(), folder_.get(), name.c_str(), 0) == 0;
     // Without CAP_DAC_READ_SEARCH only the descriptor's entry in /proc names the file.
     if (linkat(file_.get(), "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno != ENOENT && errno != EPERM) return false;

@@ -9,7 +9,8 @@
 #include "runtime/text/Text.h"
 
 bool GrowingFile::Open(const wchar_t* path, Shows shows) {
-  const auto appears = shows == Shows::WhenClosed ? OutputFile::Appears::WhenCommitted : OutputFile::Appears::AsWritten;
+  const auto appears =
+      shows == Shows::WhenClosed ? OutputFile::Appears::WhenCommitted : OutputFile::Appears::AsWritten;
   if (!output_.Open(path, appears)) return false;
   std::error_code ignored;
   path_ = path;

@@ -34,7 +34,8 @@ bool IsSharedStickyFolder(const struct stat& folder) {
 bool MayUse(int folder, const struct stat& entry) {
   struct stat status {};
   if (fstat(folder, &status) != 0) return false;
-  if (!IsSharedStickyFolder(status) || entry.st_uid == geteuid() || entry.st_uid == status.st_uid) return true;
+  if (!IsSharedStickyFolder(status) || entry.st_uid == geteuid() || entry.st_uid == status.st_uid)
+    return true;
   errno = EACCES;
   return false;
 }
@@ -131,7 +132,8 @@ class WriteWalk {
     // Someone else was quicker: look again.
     if (!file && errno == EEXIST) return Retry(part);
     if (!file) return false;
-    place_.emplace(WritePlace{.folder = std::move(folder_), .name = part, .file = std::move(file), .created = true});
+    place_.emplace(
+        WritePlace{.folder = std::move(folder_), .name = part, .file = std::move(file), .created = true});
     return fstat(place_->file.get(), &place_->status) == 0 || Drop();
   }
 

@@ -56,10 +56,12 @@ struct OutputFile::State {
     if (place.folder) {
       FileDescriptor folder(fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
       // A new file gets what open(2) gave the empty one that holds its name.
-      replacement.emplace(std::move(folder), place.name,
-                          place.created ? place.status.st_mode & 0777 : AtomicFile::kShared & ~CurrentUmask());
+      replacement.emplace(
+          std::move(folder), place.name,
+          place.created ? place.status.st_mode & 0777 : AtomicFile::kShared & ~CurrentUmask());
       if (!place.created) replacement->Inherit(place.status);
-      if (replacement->IsOpen()) return appears == Appears::WhenCommitted || (StillNamed() && replacement->Publish());
+      if (replacement->IsOpen())
+        return appears == Appears::WhenCommitted || (StillNamed() && replacement->Publish());
       if (!IsClosedFolder(errno)) return false;
       replacement.reset();
     }

@@ -11,11 +11,12 @@
 /// commit it vanishes, a file that the call made is removed, and an existing one stays as it was. So the
 /// target may be a file that is still being read.
 ///
-/// The new file belongs to this user, never to another. It keeps the old file's permission bits (and group, as
-/// far as it may) when this user owned that file, and otherwise has the mode that open(2) gives a new file.
+/// The new file belongs to this user, never to another. It keeps the old file's permission bits (and group,
+/// as far as it may) when this user owned that file, and otherwise has the mode that open(2) gives a new
+/// file.
 ///
-/// A device is written directly. So is an existing file in a folder where nothing can be made beside it: it is
-/// overwritten from its start and cut at the commit, so a failed or killed call leaves part of the output.
+/// A device is written directly. So is an existing file in a folder where nothing can be made beside it: it
+/// is overwritten from its start and cut at the commit, so a failed or killed call leaves part of the output.
 ///
 /// Records no error code.
 class OutputFile {
