@@ -66,7 +66,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 /// Finds a name as the kernel's walk of a path does, one part at a time, and opens its file for writing.
 class WriteWalk {
  public:
-  explicit WriteWalk(const std::string& path) : folder_(open(".", kPlace | O_DIRECTORY)) { Push(path); }
+  WriteWalk(const std::string& path, mode_t mode) : folder_(open(".", kPlace | O_DIRECTORY)), mode_(mode) {
+    Push(path);
+  }
 
   std::optional<WritePlace> Run() {
     while (!pending_.empty()) {
@@ -128,7 +130,7 @@ class WriteWalk {
   }
 
   bool Create(const std::string& part) {
-    FileDescriptor file(openat(folder_.get(), part.c_str(), kWriting | O_CREAT | O_EXCL, 0666));
+    FileDescriptor file(openat(folder_.get(), part.c_str(), kWriting | O_CREAT | O_EXCL, mode_));
     // Someone else was quicker: look again.
     if (!file && errno == EEXIST) return Retry(part);
     if (!file) return false;
@@ -183,6 +185,7 @@ class WriteWalk {
   }
 
   FileDescriptor folder_;
+  mode_t mode_;
   /// The next part last.
   std::vector<std::string> pending_;
   int links_ = 0;
@@ -191,12 +194,12 @@ class WriteWalk {
 
 }  // namespace
 
-std::optional<WritePlace> OpenForWriting(const std::string& path) {
+std::optional<WritePlace> OpenForWriting(const std::string& path, mode_t mode) {
   if (path.empty()) {
     errno = ENOENT;
     return std::nullopt;
   }
-  return WriteWalk(path).Run();
+  return WriteWalk(path, mode).Run();
 }
 
 void RemoveCreated(const WritePlace& place) {

@@ -36,14 +36,14 @@ struct WritePlace {
 };
 
 /// Opens `path` for writing where open(2) with O_WRONLY | O_CREAT would, taking the links that it would take,
-/// one at a time; a missing file is made with mode 0666 less the umask. Nothing waits for the peer of a FIFO,
+/// one at a time; a missing file is made with `mode` less the umask. Nothing waits for the peer of a FIFO,
 /// and a FIFO or a socket is refused (ENXIO or EINVAL), so is a directory (EISDIR).
 ///
 /// The rule of the kernel's fs.protected_symlinks and fs.protected_regular holds whatever the system says: in
 /// a sticky folder that others may write, a link is followed, and an existing file opened, only when it
 /// belongs to this user or to the folder's owner (EACCES otherwise). So a link or file that another user
 /// planted in /tmp never steers the write.
-std::optional<WritePlace> OpenForWriting(const std::string& path);
+std::optional<WritePlace> OpenForWriting(const std::string& path, mode_t mode = 0666);
 
 /// Removes the file that OpenForWriting made, if it still has its name.
 void RemoveCreated(const WritePlace& place);
