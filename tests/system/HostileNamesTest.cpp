@@ -481,6 +481,7 @@ TEST_F(HostileNames, AnOutputInAFolderThatTheUserCannotWriteIsWrittenInPlace) {
   const std::string old(400'000, 'x');
   fs::create_directory("locked");
   fs::permissions("locked", fs::perms(0755));
+  fs::create_directory("own");
   const std::vector<Output> outputs = Outputs();
   std::vector<ino_t> inodes;
   for (size_t i = 0; i < outputs.size(); ++i) {
@@ -498,9 +499,13 @@ TEST_F(HostileNames, AnOutputInAFolderThatTheUserCannotWriteIsWrittenInPlace) {
       return false;
     bool all = true;
     for (size_t i = 0; i < outputs.size(); ++i) {
-      if (Write(outputs[i], fs::path("locked") / std::to_string(i)) == 1) continue;
-      std::cerr << outputs[i].name << ": " << testing::PrintToString(TakeErrors()) << "\n";
-      all = false;
+      // Also in a folder of the user's own, where the new content is made beside the old.
+      for (const fs::path folder : {"locked", "own"}) {
+        if (Write(outputs[i], folder / std::to_string(i)) == 1) continue;
+        std::cerr << outputs[i].name << " in " << folder << ": " << testing::PrintToString(TakeErrors())
+                  << "\n";
+        all = false;
+      }
     }
     return all;
   });
@@ -513,8 +518,12 @@ TEST_F(HostileNames, AnOutputInAFolderThatTheUserCannotWriteIsWrittenInPlace) {
     EXPECT_EQ(status.st_uid, kUser);
     EXPECT_GT(status.st_size, 100);
     EXPECT_NE(ReadText(path), old);
+    const fs::path own = fs::path("own") / std::to_string(i);
+    EXPECT_EQ(StatusOf(own).st_uid, kUser);
+    EXPECT_GT(fs::file_size(own), 100U);
   }
   EXPECT_EQ(Entries("locked").size(), outputs.size());
+  EXPECT_EQ(Entries("own").size(), outputs.size());
 }
 
 TEST_F(HostileNames, ADeviceAsContentThatIsHashedFailsAtOnce) {
