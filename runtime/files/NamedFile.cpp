@@ -63,6 +63,21 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+/// The file that `place` holds open, now for writing, without looking up its name again.
+FileDescriptor Reopen(const FileDescriptor& place, const struct stat& expected) {
+  const std::string name = "/proc/self/fd/" + std::to_string(place.get());
+  FileDescriptor file(open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0) return FileDescriptor();
+  if (!SameFile(status, expected)) {
+    errno = ESTALE;
+    return FileDescriptor();
+  }
+  // A device that is written without it would seem to take nothing.
+  fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+
 /// Finds a name as the kernel's walk of a path does, one part at a time, and opens its file for writing.
 class WriteWalk {
  public:
@@ -139,19 +154,21 @@ class WriteWalk {
     return fstat(place_->file.get(), &place_->status) == 0 || Drop();
   }
 
+  /// Opens an existing file as a place first: a FIFO is never opened, and a regular file that is to be
+  /// replaced is never opened for writing, so a reader that watches it sees no write.
   bool Open(const std::string& part, bool throughProc) {
-    FileDescriptor file(openat(folder_.get(), part.c_str(), throughProc ? kWriting & ~O_NOFOLLOW : kWriting));
-    if (!file && errno == ELOOP && !throughProc) return Retry(part);
-    if (!file) return false;
+    FileDescriptor file(openat(folder_.get(), part.c_str(), throughProc ? kPlace : kPlace | O_NOFOLLOW));
     struct stat status {};
-    if (fstat(file.get(), &status) != 0) return false;
-    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
-      errno = EINVAL;
+    if (!file || fstat(file.get(), &status) != 0) return false;
+    if (S_ISLNK(status.st_mode)) return Retry(part);
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISDIR(status.st_mode)) {
+      errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
       return false;
     }
     if (!throughProc && !MayUse(folder_.get(), status)) return false;
-    // A device that is written without it would seem to take nothing.
-    fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    // As open(2) for writing would judge it.
+    if (faccessat(file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) != 0) return false;
+    if (!S_ISREG(status.st_mode) && !(file = Reopen(file, status))) return false;
     place_.emplace(WritePlace{.folder = throughProc ? FileDescriptor() : std::move(folder_),
                               .name = part,
                               .file = std::move(file),
@@ -200,6 +217,11 @@ std::optional<WritePlace> OpenForWriting(const std::string& path, mode_t mode) {
     return std::nullopt;
   }
   return WriteWalk(path, mode).Run();
+}
+
+FileDescriptor ReopenForWriting(const WritePlace& place) {
+  if (place.created) return FileDescriptor(fcntl(place.file.get(), F_DUPFD_CLOEXEC, 0));
+  return Reopen(place.file, place.status);
 }
 
 void RemoveCreated(const WritePlace& place) {

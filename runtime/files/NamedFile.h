@@ -27,7 +27,8 @@ struct WritePlace {
   FileDescriptor folder;
   /// The file's name in `folder`.
   std::string name;
-  /// Open for writing and not truncated; O_CLOEXEC and O_NOCTTY.
+  /// Open for writing, not truncated, with O_CLOEXEC and O_NOCTTY; but an existing regular file only as a
+  /// place (O_PATH), which ReopenForWriting turns into one that can be written.
   FileDescriptor file;
   /// Of `file` when it was opened.
   struct stat status {};
@@ -44,6 +45,9 @@ struct WritePlace {
 /// belongs to this user or to the folder's owner (EACCES otherwise). So a link or file that another user
 /// planted in /tmp never steers the write.
 std::optional<WritePlace> OpenForWriting(const std::string& path, mode_t mode = 0666);
+
+/// The file of `place`, open for writing.
+FileDescriptor ReopenForWriting(const WritePlace& place);
 
 /// Removes the file that OpenForWriting made, if it still has its name.
 void RemoveCreated(const WritePlace& place);

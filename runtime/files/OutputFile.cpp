@@ -66,7 +66,8 @@ struct OutputFile::State {
       replacement.reset();
     }
     // As a shell's redirection would: the old content is overwritten from the start, and cut at the commit.
-    return appears == Appears::WhenCommitted || ftruncate(place.file.get(), 0) == 0;
+    place.file = ReopenForWriting(place);
+    return place.file && (appears == Appears::WhenCommitted || ftruncate(place.file.get(), 0) == 0);
   }
 
   bool Write(ByteView bytes) {
