@@ -9,8 +9,9 @@
  *    others may write, such as /tmp, it follows no link and writes no file that belongs neither to you nor to
  *    the folder's owner: such a name fails as one that cannot be opened. The new content is yours, private
  *    until it is complete if it appears whole, and replaces the old file rather than writing into it, so that
- *    another name of that file keeps the old content. It keeps the old file's mode if you owned that file, and otherwise gets the
- *    mode of a new file under your umask. A device is written directly. */
+ *    another name of that file keeps the old content. It keeps the old file's mode if you owned that file, and
+ *    otherwise gets the mode of a new file under your umask. A device is written directly, and so is an
+ *    existing file in a folder that you may not write. */
 #ifndef ZORV_H
 #define ZORV_H
 
