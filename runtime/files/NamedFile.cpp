@@ -78,7 +78,7 @@ FileDescriptor Reopen(const FileDescriptor& place, const struct stat& expected) 
   return file;
 }
 
-/// Finds a name as the kernel's walk of a path does, one part at a time, and opens its file for writing.
+/// Finds a name as the kernel's walk of a path does, one part at a time, and opens its file (see WritePlace).
 class WriteWalk {
  public:
   WriteWalk(const std::string& path, mode_t mode) : folder_(open(".", kPlace | O_DIRECTORY)), mode_(mode) {
@@ -190,7 +190,10 @@ class WriteWalk {
 
   /// The name changed under this walk.
   bool Retry(const std::string& part) {
-    if (++links_ > kMostLinks) return false;
+    if (++links_ > kMostLinks) {
+      errno = ELOOP;
+      return false;
+    }
     pending_.push_back(part);
     return true;
   }
