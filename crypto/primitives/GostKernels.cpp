@@ -85,8 +85,13 @@ constinit std::atomic<const GostKernels*> active{&kGostScalarKernels};
 
 }  // namespace
 
-const GostKernels kGostScalarKernels = {GostPath::Scalar, ScalarCodebook<kGostEncryptionRounds>,
-                                        ScalarCodebook<kGostDecryptionRounds>, ScalarEncryptFour, nullptr};
+const GostKernels kGostScalarKernels = {GostPath::Scalar,
+                                        ScalarCodebook<kGostEncryptionRounds>,
+                                        ScalarCodebook<kGostDecryptionRounds>,
+                                        ScalarEncryptFour,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
 
 const GostKernels& ActiveGostKernels() {
   return *active.load(std::memory_order_relaxed);

@@ -43,6 +43,14 @@ struct GostKernels {
   /// significant word first) on, which they replace; null on the scalar path.
   void (*hashSteps)(const GostParamSet& paramSet, const GostStepConstants& constants,
                     std::array<uint64_t, 4>& chaining, const uint8_t* blocks, size_t count);
+  /// Cipher-feedback encryption of `blocks` whole blocks, one after another, from the last ciphertext block
+  /// `feedback` on, which they replace. `out` may be `in`. Null on the scalar path.
+  void (*encryptFeedback)(const GostParamSet& paramSet, const GostKeyWords& key, uint64_t& feedback,
+                          const uint8_t* in, uint8_t* out, size_t blocks);
+  /// The MAC's rounds over `blocks` whole blocks, from the state `state` on, which they replace. Null on the
+  /// scalar path.
+  void (*macBlocks)(const GostParamSet& paramSet, const GostKeyWords& key, uint64_t& state, const uint8_t* in,
+                    size_t blocks);
 };
 
 /// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above
