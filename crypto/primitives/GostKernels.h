@@ -4,7 +4,7 @@
 // blocks in SIMD registers, a block's halves in two registers, and substitute each four-bit digit with a byte
 // shuffle: no memory access depends on a key or on data. The best that the processor reports is chosen once
 // at load; the environment variable ZORV_GOST_PATH ("scalar", "ssse3" or "avx2") asks for another, and gets
-// the best available one that is not above it.
+// the best available one that is not above it. Any other value is ignored.
 #pragma once
 
 #include "crypto/primitives/GostRounds.h"
@@ -89,6 +89,9 @@ const char* GostPathName(GostPath path);
 
 /// Whether this processor runs `path`.
 bool GostPathAvailable(GostPath path);
+
+/// The value of ZORV_GOST_PATH when it is set but names no path, and so is ignored; null otherwise.
+const char* IgnoredGostPathSetting();
 
 /// For tests and measurements: uses `path` from now on, in the whole process. False, and nothing changed,
 /// when it is not available. Not to be called while another thread uses the cipher.

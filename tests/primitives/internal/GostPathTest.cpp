@@ -85,6 +85,18 @@ TEST_F(GostPaths, EnvironmentChoosesThePathAtLoad) {
   RecordProperty("path", GostPathName(ActiveGostKernels().path));
 }
 
+TEST_F(GostPaths, AnUnknownSettingIsTracedOnceAtLoad) {
+  const char* asked = std::getenv("ZORV_GOST_PATH");
+  bool known = !asked;
+  for (const GostPath path : {GostPath::Scalar, GostPath::Ssse3, GostPath::Avx2})
+    known = known || GostPathName(path) == std::string_view(asked);
+  const std::string log = std::filesystem::exists(LogOf()) ? ReadText(LogOf()) : "";
+  EXPECT_EQ(Occurrences("ZORV_GOST_PATH", log), known ? 0 : 1) << log;
+  if (!known) {
+    EXPECT_NE(log.find("\" is not scalar, ssse3 or avx2, and is ignored"), std::string::npos) << log;
+  }
+}
+
 TEST_F(GostPaths, CodebookEqualsScalarAtAnyCountAndAlignment) {
   for (const GostPath path : VectorPaths()) {
     for (const GostParamSet* paramSet : kParamSets) {
