@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <valgrind/memcheck.h>
 
+#include <iostream>
+
 #include "base/ByteSinks.h"
 #include "base/Oids.h"
 #include "crypto/primitives/GostKernels.h"
@@ -41,6 +43,8 @@ std::optional<Bytes> Encrypt(const Bytes& certificate, ByteView content) {
 TEST(ConstantTime, EnvelopeDecryptionTouchesNoAddressThatDependsOnTheKey) {
   ASSERT_TRUE(RUNNING_ON_VALGRIND) << "run under valgrind (scripts/test constant_time)";
   ASSERT_NE(ActiveGostKernels().path, GostPath::Scalar) << "the scalar rounds look the key up in tables";
+  RecordProperty("path", GostPathName(ActiveGostKernels().path));
+  std::cout << "GOST rounds: " << GostPathName(ActiveGostKernels().path) << " path\n";
   // The curve whose arithmetic is made for secrets.
   const auto key = std::make_shared<GostContainerKey>(GostPrivateKey::Generate(GostCurve::XchA));
   // Past a key meshing, and not in whole blocks.
