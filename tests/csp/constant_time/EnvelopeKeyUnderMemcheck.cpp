@@ -1,8 +1,8 @@
 // An envelope decryption under valgrind's memcheck, with the recipient's private key marked undefined. Every
 // value computed from the key is then undefined too, and memcheck reports each memory access at an address,
 // and each branch, that depends on one: a table look-up in a cipher round shows as a use of an uninitialised
-// value. The one answer that may depend on the key, whether the wrapped key's MAC is right, is named in
-// Suppressions.supp.
+// value. Suppressions.supp names the branches that may depend on it: whether the wrapped key's MAC is right,
+// and nettle's assertions.
 //
 //   valgrind --error-exitcode=1 --suppressions=Suppressions.supp csp_constant_time_test
 #include <gtest/gtest.h>
