@@ -137,7 +137,8 @@ bool TspManagment::CheckTspSignature(const CheckTspChainInfo& chain) const {
 }
 
 // The signer's identifier and the certificates are not signed: anyone could offer another certificate for the
-// authority's key, with other dates. RFC 3161 2.4.2 and RFC 5035 have the signed attribute name the right one.
+// authority's key, with other dates. RFC 3161 2.4.2 and RFC 5035 have the signed attribute name the right
+// one.
 bool TspManagment::IsNamedBySigner() const {
   const SignerInfo& signer = *GetSignerInfo();
   const auto v2 = DecodeAttribute<SigningCertificateV2>(signer.signedAttrs, oid::kSigningCertificateV2);

@@ -69,7 +69,8 @@ Bytes SignedAsDocument(DerNode response, const TestCert& signer, const std::stri
 
 /// Whether `openssl ts -verify` accepts the response as a stamp of kDocument under the authority's root.
 bool PeerAccepts(const Authority& authority, ByteView response) {
-  return TryOpenSsl({"ts -verify -in", response, "-data", kDocument, "-CAfile", authority.root.certFile}).ok();
+  return TryOpenSsl({"ts -verify -in", response, "-data", kDocument, "-CAfile", authority.root.certFile})
+      .ok();
 }
 
 void Backdate(DerNode& response, std::string_view time = "20010101000000Z") {
@@ -301,8 +302,10 @@ TEST(TimeStampClient, TokenIsCheckedWithTheCertificateThatItNames) {
        },
        true,
        {6018}},
-      {"issuer and serial number", [&](DerNode&, DerNode& id) { id.children.push_back(issuerSerial(issuer, serial)); },
-       true, {}},
+      {"issuer and serial number",
+       [&](DerNode&, DerNode& id) { id.children.push_back(issuerSerial(issuer, serial)); },
+       true,
+       {}},
       {"another serial number",
        [&](DerNode&, DerNode& id) {
          id.children.push_back(issuerSerial(issuer, DerNode::Parse(twin.der).At({0, 1})));
@@ -310,13 +313,15 @@ TEST(TimeStampClient, TokenIsCheckedWithTheCertificateThatItNames) {
        true,
        {6018}},
       {"another issuer",
-       [&](DerNode&, DerNode& id) { id.children.push_back(issuerSerial(tsaCert.At({0, 5}), serial)); },
+       [&](DerNode&, DerNode& id) {
+         id.children.push_back(issuerSerial(tsaCert.At({0, 5}), serial));
+       },
        true,
        {6018}},
   };
   for (const char* settings : {"", "ess_cert_id_alg=sha256\n", "ess_cert_id_alg=sha512\n"}) {
-    const Bytes genuine = PeerTsa{authority.tsa, {}, settings}(
-        TspRequestFor(kDocument, {.hashOid = oid::kSha1, .certReq = true}));
+    const Bytes genuine = PeerTsa{
+        authority.tsa, {}, settings}(TspRequestFor(kDocument, {.hashOid = oid::kSha1, .certReq = true}));
     for (const auto& [name, change, signedAgain, objections] : cases) {
       SCOPED_TRACE(std::string(name) + ", " + settings);
       DerNode response = DerNode::Parse(genuine);
@@ -328,7 +333,9 @@ TEST(TimeStampClient, TokenIsCheckedWithTheCertificateThatItNames) {
       if (signedAgain) authority.SignAgain(response);
       EXPECT_EQ(Objections(response.Encode()), objections);
       const bool peerDiffers = *settings == '\0' && std::string_view(name) == "issuer and serial number";
-      if (!peerDiffers) EXPECT_EQ(PeerAccepts(authority, response.Encode()), objections.empty());
+      if (!peerDiffers) {
+        EXPECT_EQ(PeerAccepts(authority, response.Encode()), objections.empty());
+      }
     }
   }
 }

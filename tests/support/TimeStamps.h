@@ -20,6 +20,6 @@ inline TspResponseInfo TspResponseOf(ByteView response) {
   return info;
 }
 
-/// The answer of our own responder to a DER request, as if its clock showed `genTime`. It takes GOST R 34.11-94,
-/// SHA-1 and SHA-256.
+/// The answer of our own responder to a DER request, as if its clock showed `genTime`. It takes GOST
+/// R 34.11-94, SHA-1 and SHA-256.
 Bytes OwnTsaResponse(const Signer& tsa, ByteView request, FILETIME genTime);
