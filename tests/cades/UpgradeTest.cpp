@@ -342,7 +342,9 @@ TEST_F(UpgradingWithOwnTsa, ClocksThatDifferBySecondsAreWaitedOut) {
 }
 
 TEST_F(UpgradingWithOwnTsa, EscStampWaitsForTheTimeOfTheSignatureStamp) {
-  // A service whose clock is set back by two seconds after its first stamp.
+  // A service whose clock is set back by two seconds after its first stamp; CRLs, unlike OCSP answers, need
+  // not be as recent as the signature stamp.
+  StopResponders();
   std::atomic<int> calls = 0;
   server.Handle("/tsp", Answering([&](ByteView request) {
                   return OwnTsaResponse(ownTsa, request, ClockTime(calls++ == 0 ? 2s : 0s));
