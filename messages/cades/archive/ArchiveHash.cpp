@@ -84,7 +84,7 @@ ArchiveHasher::Digests ArchiveHasher::HashUpToSigner(const std::set<std::string>
 }
 
 Bytes EncodeInStoredOrder(const SignerInfo& signer) {
-  const Bytes sorted = EncodeOrFail(signer);
+  Bytes sorted = EncodeOrFail(signer);
   if (!signer.unsignedAttrs) return sorted;
   // The unsigned attributes are the last field.
   const std::vector<ber::Element> fields = ber::Children(sorted);
