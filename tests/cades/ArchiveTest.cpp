@@ -256,9 +256,11 @@ TEST_F(Archiving, StampOverTheStoredOrderOfTheAttributesHolds) {
 }
 
 TEST_F(Archiving, StampThatIsNoLaterThanTheLastIsRefused) {
+  // The first archive stamp covers the ES-C stamp, the second the first.
   const Bytes once = Archive(advanced);
   StampWith(ownTsa, -5min);
-  EXPECT_THAT(RefusalOf(once), StartsWithCodes({18000, 18007}));
+  for (const Bytes& message : {advanced, once})
+    EXPECT_THAT(RefusalOf(message), StartsWithCodes({18000, 18007}));
 }
 
 TEST_F(Archiving, ValidSignatureIsNeverTurnedIntoOneThatFails) {
