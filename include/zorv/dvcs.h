@@ -136,8 +136,8 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  *
  * `serial` is the content octets of the answer's number, 0 when missing. `extraText` opens the server's
  * status texts and may be null. `hashOid` is the algorithm of the imprint. The answer's time is a time stamp
- * from `tspAddress`, or the clock's when that is null, the service fails, or its token does not pass the check
- * of TspTokenCheckInfo (zorv/timestamps.h), as one dated ahead of the clock does not.
+ * from `tspAddress`, or the clock's when that is null, the service fails, or its token does not pass the
+ * check of TspTokenCheckInfo (zorv/timestamps.h), as one dated ahead of the clock does not.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
  * So does a document with several counter-signatures in one attribute, a request of service 5 with several
