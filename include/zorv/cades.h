@@ -2,7 +2,10 @@
  * certificates have expired. They are verified as any other, with zorv/verification.h.
  *
  * Every hash is made with the signer's own digest algorithm. The certificate of a time-stamp service must
- * have a path that is valid now, and CRLs that say so. */
+ * have a path that is valid now, and CRLs that say so. A token is taken and believed only as
+ * ParseTspResponse's check has it (zorv/timestamps.h): one signer, a time that has come and at which that
+ * certificate was valid, and the certificate that its signed attribute names. Each stamp is no older than
+ * the stamps that it covers, or it fails with 19004. */
 #ifndef ZORV_CADES_H
 #define ZORV_CADES_H
 

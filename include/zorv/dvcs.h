@@ -140,7 +140,8 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  * U+10FFFF) fails the call with 1006. `hashOid` is the algorithm of the imprint, in ASCII digits and dots.
  * A signer's comment is copied into the receipt only when it is ASCII, as the comment's IA5String requires;
  * any other is left out, and stays in the signature that the receipt covers. The answer's time is a time
- * stamp from `tspAddress`, or the clock's when that is null or the service fails.
+ * stamp from `tspAddress`, or the clock's when that is null, the service fails, or its token does not pass
+ * the check of TspTokenCheckInfo (zorv/timestamps.h), as one dated ahead of the clock does not.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
  * So does a document with several counter-signatures in one attribute, a request of service 5 with several

@@ -39,7 +39,8 @@ class ContentTypeCheck {
   bool someSignerAgrees_;
 };
 
-/// Whether the first identifier of the ESS signing-certificate attribute has the hash of `cert`. `v2` decides
-/// unless it is null or names SHA-1; then `v1` does. Records Error::HashFailed when that is the reason.
+/// Whether the first identifier of the ESS signing-certificate attribute names `cert`: by its hash, and by
+/// its issuer and serial number when it has them. `v2` decides unless it is null or names SHA-1; then `v1`
+/// does. Records Error::HashFailed when that is the reason.
 bool CheckSignerCertByCertRefs(const ParsedCert& cert, const SigningCertificateV2* v2,
                                const SigningCertificate* v1);

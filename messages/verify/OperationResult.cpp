@@ -24,6 +24,7 @@ void OperationResult::VerifyCertificate() {
   verdict_.certificateValid =
       IsAdvanced() ? VerifyAdvanced(signer_).AdvancedCheckProofs(verdict_.trustedTime, verdict_.chain)
                    : CheckCertValidity();
+  ReportUncoveredArchiveStamps();
   if (const auto status = QualifiedStatusOf(*signer_.certificate)) verdict_.qualifiedStatus = *status;
 }
 
@@ -41,6 +42,14 @@ bool OperationResult::CheckAttributesRead() const {
   if (std::ranges::find(malformed, oid::kCounterSignature) == malformed.end())
     RecordError(Error::AdvancedAttributesDecodeFailed);
   return false;
+}
+
+// An archive stamp covers all that makes a signer advanced; once part of it is gone, the stamp covers
+// something else. The signer is still judged as it now stands.
+void OperationResult::ReportUncoveredArchiveStamps() const {
+  if (IsAdvanced() || signer_.attrs.attrArchiveTimeStamps.empty()) return;
+  RecordError(Error::ArchiveImprintMismatch);
+  RecordError(Error::ArchiveStampsCheckFailed);
 }
 
 bool OperationResult::CheckCertValidity() {

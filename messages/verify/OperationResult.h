@@ -70,6 +70,8 @@ class OperationResult {
 
   /// An unsigned attribute that did not decode is a proof that failed.
   bool CheckAttributesRead() const;
+  /// Archive stamps of a signer that is not advanced are recorded as not matching.
+  void ReportUncoveredArchiveStamps() const;
   bool CheckCertValidity();
   bool CheckSignatureTimeStamp();
   bool CheckChainNow(Evidence& evidence);

@@ -3,6 +3,7 @@
 
 #include "base/Ticks.h"
 #include "tests/dvcs/Exchange.h"
+#include "tests/support/TimeStamps.h"
 
 using testing::ElementsAre;
 
@@ -348,6 +349,19 @@ TEST_F(Dvcs, TheTimeStampCoversTheImprintUnderItsOwnAlgorithm) {
   http.Stop();
   EXPECT_EQ(Parse(Answer(Ask(1, content), nullptr, tsp.c_str()))->okInfo->responseTime->type,
             ZORV_DVCS_GEN_TIME);
+}
+
+TEST_F(Dvcs, ATimeStampOfATimeYetToComeIsNotPassedOn) {
+  const Signer tsa(root, {.cert = {.extensions = kTsaProfile}});
+  for (const auto& [ahead, type] : {std::pair(0, ZORV_DVCS_TIME_STAMP), {24 * 3600, ZORV_DVCS_GEN_TIME}}) {
+    HttpServer http;
+    const std::wstring tsp =
+        Wide(http.Handle("/tsp", Answering([&tsa, ahead = ahead](ByteView request) {
+                           return OwnTsaResponse(tsa, request, FromUnixSeconds(time(nullptr) + ahead));
+                         })));
+    EXPECT_EQ(Parse(Answer(Ask(1, content), nullptr, tsp.c_str()))->okInfo->responseTime->type, type)
+        << ahead;
+  }
 }
 
 TEST_F(Dvcs, ThePasswordIsNeverEchoed) {

@@ -82,6 +82,14 @@ TEST_F(CertificateVerdict, RefusesAnotherCertificateOfTheSameKey) {
   SignerOf(message).WithOid(oid::kSigningCertificateV2).At({1, 0, 0}).children.clear();
   SignAgain(SignerOf(message));
   EXPECT_EQ(VerifyNode(message).Signer().codes, Codes{11007});
+
+  // The right hash, and the issuer and serial number of the twin.
+  message = Attached("-nodetach -cades");
+  DerNode& issuerSerial = SignerOf(message).WithOid(oid::kSigningCertificateV2).At({1, 0, 0, 0, -1});
+  ASSERT_EQ(issuerSerial.children.size(), 2u);
+  issuerSerial[1] = DerNode::Parse(twin.der).At({0, 1});
+  SignAgain(SignerOf(message));
+  EXPECT_EQ(VerifyNode(message).Signer().codes, Codes{11007});
 }
 
 TEST_F(CertificateVerdict, ChecksEachCertificateOnItsOwnThreadAndAnewEachTime) {
