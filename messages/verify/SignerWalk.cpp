@@ -37,6 +37,8 @@ struct Position {
   /// Null at the top level.
   CounterSignedValue* parent = nullptr;
   size_t depth = 0;
+  /// Its unsigned attributes did not decode, and `signer` lacks them.
+  bool lostUnsignedAttributes = false;
 };
 
 bool IsSignedByIssuer(const SignerData& signer) {
@@ -74,6 +76,8 @@ struct SignerWalk {
     signer.isCounterSign = at.parent != nullptr;
     signer.files = files;
     signer.GenerateResult(at.signer, FindSignerCert(carried, at.signer));
+    if (at.lostUnsignedAttributes)
+      signer.attrs.malformed.emplace_back(AdvancedAttribStruct::kUnsignedAttributes);
     return signer;
   }
 
@@ -86,8 +90,9 @@ struct SignerWalk {
     CounterSignedValue value(at.signer);
     for (const Attribute* attribute : FindAttributes(at.signer.unsignedAttrs, oid::kCounterSignature)) {
       Require(at.depth < kMaxCounterSignatureDepth);
-      if (const auto counterSigner = TryDecode<SignerInfo>(FirstValue(*attribute))) {
-        CreateVerifyResult({*counterSigner, at.index, &value, at.depth + 1});
+      if (const ReadSigner counterSigner = ReadSignerInfo(FirstValue(*attribute)); counterSigner.value) {
+        CreateVerifyResult(
+            {*counterSigner.value, at.index, &value, at.depth + 1, counterSigner.lostUnsignedAttributes});
       } else {
         results.emplace_back(Unreadable(at), false, false);
       }
@@ -112,7 +117,10 @@ std::vector<OperationResult> VerifySigners(const std::shared_ptr<const SignedMes
                                            const DigestLookup& contentDigest, const SourceFiles& files) {
   SignerWalk walk{message, contentDigest, files};
   uint32_t index = 0;
-  for (const SignerInfo& signer : Items(message->Data().signerInfos))
-    walk.CreateVerifyResult({signer, index++});
+  for (const SignerInfo& signer : Items(message->Data().signerInfos)) {
+    walk.CreateVerifyResult(
+        {.signer = signer, .index = index, .lostUnsignedAttributes = message->LostUnsignedAttributes(index)});
+    ++index;
+  }
   return std::move(walk.results);
 }

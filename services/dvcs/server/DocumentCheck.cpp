@@ -70,8 +70,9 @@ bool HasUncheckedCounterSignature(const SignerInfo& signer) {
                              });
 }
 
+/// Unsigned attributes that did not decode may have held counter-signatures.
 bool WasCheckedWhole(const VerifyEDS& verifier) {
-  return IsAnswerable(verifier.ResultCount()) &&
+  return IsAnswerable(verifier.ResultCount()) && !verifier.Message().LostUnsignedAttributes() &&
          std::ranges::none_of(Items(verifier.Message().Data().signerInfos), HasUncheckedCounterSignature);
 }
 
