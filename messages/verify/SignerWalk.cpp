@@ -6,6 +6,7 @@
 #include "messages/cms/Attributes.h"
 #include "messages/cms/SignerCheck.h"
 #include "messages/verify/ContentDigests.h"
+#include "runtime/errors/ErrorRouting.h"
 
 namespace {
 
@@ -16,13 +17,15 @@ class CounterSignedValue {
  public:
   explicit CounterSignedValue(const SignerInfo& parent) : value_(BytesOf(parent.signature)) {}
 
-  const Bytes& Digest(const std::string& hashOid) {
+  /// Null for an algorithm that the back end lacks.
+  const Bytes* Digest(const std::string& hashOid) {
     if (!digests_.contains(hashOid)) {
+      const IsolatedErrors isolated;
       auto digest = Common::CalculateHash(hashOid, value_);
-      Require(digest);
+      if (!digest) return nullptr;
       digests_.emplace(hashOid, std::move(*digest));
     }
-    return digests_.at(hashOid);
+    return &digests_.at(hashOid);
   }
 
  private:
@@ -47,8 +50,10 @@ bool IsSignedByIssuer(const SignerData& signer) {
   return issuer && Common::checkCertSignature(*signer.certificate, *issuer);
 }
 
+/// Anyone may add a counter-signature, so one in a digest that the back end lacks is merely not valid.
 bool VerifyCounterSignature(const ParsedCert& cert, const SignerInfo& signer, CounterSignedValue& parent) {
-  return CheckSignerInfo(cert, signer, parent.Digest(OidText(signer.digestAlgorithm.algorithm)));
+  const Bytes* digest = parent.Digest(OidText(signer.digestAlgorithm.algorithm));
+  return digest && CheckSignerInfo(cert, signer, *digest);
 }
 
 struct SignerWalk {
@@ -65,8 +70,11 @@ struct SignerWalk {
     const bool signatureValid =
         certSignatureOk && (at.parent ? VerifyCounterSignature(*signer.certificate, at.signer, *at.parent)
                                       : VerifyEdsSignatureByCert(*signer.certificate, at.signer));
+    const Error uncheckable = certSignatureOk && !signatureValid
+                                  ? UncheckableSignature(*signer.certificate, at.signer)
+                                  : Error::None;
     CheckSignForCounterSign(at);
-    results.emplace_back(std::move(signer), signatureValid, certSignatureOk);
+    results.emplace_back(std::move(signer), signatureValid, certSignatureOk, uncheckable);
   }
 
   SignerData Describe(const Position& at) {
