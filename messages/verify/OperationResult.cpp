@@ -52,7 +52,8 @@ bool OperationResult::CheckAttributesRead() const {
 bool OperationResult::CheckCertValidity() {
   Evidence& evidence = verdict_.onlineEvidence.emplace();
   return CheckSignatureTimeStamp() && CheckChainNow(evidence) &&
-         CheckChainRevocation(verdict_.chain, evidence) && CheckSigningCertificate();
+         CheckChainRevocation(verdict_.chain, evidence, CarriedCrls(signer_.message->Data())) &&
+         CheckSigningCertificate();
 }
 
 bool OperationResult::CheckSignatureTimeStamp() {
