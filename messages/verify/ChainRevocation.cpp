@@ -10,6 +10,9 @@
 
 namespace {
 
+/// Each may cost a signature check at each point of each certificate of a chain.
+constexpr size_t kMostCarriedCrls = 32;
+
 /// All checks use the CSP, as a new thread does. The caller takes the first itself: most chains have no
 /// other.
 std::vector<CheckRevokeInfo> CheckInParallel(const CertChain& chain, const std::vector<CrlPtr>& carried) {
@@ -64,6 +67,7 @@ bool CheckChainRevocation(CertChain& chain, Evidence& evidence, const std::vecto
 std::vector<CrlPtr> CarriedCrls(const SignedData& message) {
   std::vector<CrlPtr> crls;
   for (const RevocationInfoChoice& choice : Items(message.crls)) {
+    if (crls.size() == kMostCarriedCrls) break;
     if (choice.present != RevocationInfoChoice_PR_crl) continue;
     if (CrlPtr crl = ParsedCrl::Parse(TryEncode(choice.choice.crl))) crls.push_back(std::move(crl));
   }

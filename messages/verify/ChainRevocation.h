@@ -13,5 +13,5 @@ struct SignedData;
 /// CRLs that decided join `evidence`. `carried` CRLs count beside the stored ones, as downloaded ones would.
 bool CheckChainRevocation(CertChain& chain, Evidence& evidence, const std::vector<CrlPtr>& carried = {});
 
-/// The CRLs in the crls field of a message, those that decode; nothing is verified.
+/// The first 32 CRLs in the crls field of a message, of those that decode; nothing is verified.
 std::vector<CrlPtr> CarriedCrls(const SignedData& message);
