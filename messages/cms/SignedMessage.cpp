@@ -80,8 +80,10 @@ SignedMessage::SignedMessage(const SignedDataFields& fields)
       wasAttached_(fields.hasContent),
       contentSize_(fields.contentSize) {
   // Anyone may spoil the unsigned attributes of a signer; that must not take the other signers with it.
-  if (!value_ || AnySignerHasAttributeWithoutValue(*value_))
-    value_ = DecodeOrFail<SignedContent>(WithoutUnreadableAttributes(encoding_, lostUnsignedAttributes_));
+  if (!value_ || AnySignerHasAttributeWithoutValue(*value_)) {
+    readable_ = WithoutUnreadableAttributes(encoding_, lostUnsignedAttributes_);
+    value_ = DecodeOrFail<SignedContent>(readable_);
+  }
 }
 
 bool SignedMessage::LostUnsignedAttributes(uint32_t index) const {
@@ -93,7 +95,7 @@ AsnObject<SignedContent> SignedMessage::Copy() const {
 }
 
 AsnObject<SignedContent> SignedMessage::CopyForHashing() const {
-  AsnObject<SignedContent> copy = Copy();
+  AsnObject<SignedContent> copy = readable_.empty() ? Copy() : DecodeOrFail<SignedContent>(readable_);
   if (wasAttached_) {
     SignedData& data = copy->signedData.value;
     SetInteger(data.version, CMSVersion_v1);

@@ -28,11 +28,14 @@ class SignedMessage {
   /// The detached form, with its version, eContentType and crls: for a message that will be written out.
   AsnObject<SignedContent> Copy() const;
   /// The form that archive time stamps and DVCS requests hash: as Copy, but a message that came attached has
-  /// version 1 and id-data whatever it said. Stored stamps rely on this.
+  /// version 1 and id-data whatever it said. Stored stamps rely on this. Lacks what Data() lacks, which is
+  /// no part of the imprint of another signer.
   AsnObject<SignedContent> CopyForHashing() const;
 
  private:
   Bytes encoding_;
+  /// Empty unless Data() lacks some unsigned attributes; otherwise the encoding of Data().
+  Bytes readable_;
   std::vector<uint32_t> lostUnsignedAttributes_;
   AsnObject<SignedContent> value_;
   bool wasAttached_;

@@ -178,4 +178,18 @@ TEST_F(SpoiltAttributes, AStructureThatDoesNotDecodeFailsOnlyItsSigner) {
   EXPECT_TRUE(IsValidAdvanced(outcome));
 }
 
+// The archive stamps of another signer cover none of the spoilt set.
+TEST_F(SpoiltAttributes, ASpoiltSetLeavesTheArchiveStampsOfAnotherSigner) {
+  DerNode message = DerNode::Parse(Archive(ours, content));
+  DerNode victim = SignerOf(message);
+  victim.Child(kUnsignedAttrs).children.push_back(DerNode::Primitive(0x02, FromHex("05")));
+  DataOf(message)[-1].Insert(0, victim);
+
+  const Verification outcome = VerifyFromFiles(message.Encode(), content);
+  ASSERT_EQ(outcome.results.size(), 2u) << outcome;
+  EXPECT_EQ(outcome.Signer(0).codes, (Codes{11000, 14001}));
+  EXPECT_TRUE(outcome.Signer(0).signatureValid);
+  EXPECT_TRUE(outcome.Signer(1).valid() && outcome.Signer(1).isAdvanced) << outcome;
+}
+
 }  // namespace
