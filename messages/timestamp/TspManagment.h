@@ -61,7 +61,8 @@ class TspManagment {
   bool IsTspAdvanced() const;
 
   /// Checks the authority's path (5005) and key purpose (6005), and that it has signed this very TSTInfo as a
-  /// TSTInfo (6006). After a result of true, the certificate, the TSTInfo and the time are all there.
+  /// TSTInfo (6006), or that its signature is in an algorithm that is not checked (1007, 10008). After a
+  /// result of true, the certificate, the TSTInfo and the time are all there.
   [[nodiscard]] bool CheckTspSignature(const CheckTspChainInfo& chain) const;
 
   /// The public description, or null without a TSTInfo. `attrOid` may be null. Runs `CheckTspSignature({})`,
@@ -73,6 +74,7 @@ class TspManagment {
 
  private:
   void Load(const ContentInfo& token);
+  /// Raises with the code of an algorithm that is not checked, rather than answer false for it.
   bool IsSignedByTsa() const;
 
   Bytes der_;
