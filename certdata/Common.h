@@ -164,6 +164,11 @@ class Common {
   /// True only for a valid signature; false also for algorithms that the back end lacks.
   static bool Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
                      const SignValueInfo& signature);
+  /// False when Verify would be false for any signature of this kind by `key`, because the back end lacks
+  /// the algorithm or its parameters. A token is asked nothing: its answers count. Leaves the error record
+  /// alone.
+  static bool OffersVerification(const SubjectPublicKeyInfo& key, std::string_view digestOid,
+                                 std::string_view signatureOid);
 
   /// The EnvelopedData is appended to `output`, which must outlive `envelope`.
   static bool InitEncrypt(CommonEncryptionParam& envelope, Bytes& output,

@@ -7,6 +7,7 @@
 #include "base/Oids.h"
 #include "crypto/facade/SignedBytes.h"
 #include "messages/cms/Attributes.h"
+#include "runtime/errors/ErrorRouting.h"
 
 namespace {
 
@@ -76,6 +77,15 @@ bool VerifySignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView
   } catch (const Failure&) {
     return false;
   }
+}
+
+Error UncheckableSignature(const ParsedCert& cert, const SignerInfo& signer) {
+  const std::string digestOid = OidText(signer.digestAlgorithm.algorithm);
+  const IsolatedErrors isolated;
+  if (!Common::DigestInit(digestOid)) return Error::NoSupportedDigest;
+  return Common::OffersVerification(cert.PublicKey(), digestOid, OidText(signer.signatureAlgorithm.algorithm))
+             ? Error::None
+             : Error::NoSuitableAlgorithm;
 }
 
 bool SignsContentType(const SignerInfo& signer, std::string_view type) {

@@ -162,5 +162,9 @@ bool TspManagment::IsSignedByTsa() const {
   }
   const Bytes digest =
       HashOrFail(OidText(signer.digestAlgorithm.algorithm), BytesOf(content.eContent->value));
-  return CheckSignerInfo(*tsaCertificate_, signer, digest);
+  if (CheckSignerInfo(*tsaCertificate_, signer, digest)) return true;
+  // A signature in an algorithm that is not checked here is not a broken one.
+  const Error uncheckable = UncheckableSignature(*tsaCertificate_, signer);
+  Require(uncheckable == Error::None, uncheckable);
+  return false;
 }

@@ -61,10 +61,10 @@ class TspManagment {
   bool IsTspAdvanced() const;
 
   /// Checks the authority's path (5005) and key purpose (6005), and that it alone (6019) has signed this very
-  /// TSTInfo as a TSTInfo (6006), with the certificate that its signed ESS attribute names, if it has one
-  /// (6018). The time must not be over 5 minutes ahead of the clock (6016), and the certificate must have
-  /// been valid at it (6017). After a result of true, the certificate, the TSTInfo and the time are all
-  /// there.
+  /// TSTInfo as a TSTInfo (6006) with the certificate that its signed ESS attribute names, if it has one
+  /// (6018), or that its signature is in an algorithm that is not checked (1007, 10008). The time must not be
+  /// over 5 minutes ahead of the clock (6016), and the certificate must have been valid at it (6017). After a
+  /// result of true, the certificate, the TSTInfo and the time are all there.
   [[nodiscard]] bool CheckTspSignature(const CheckTspChainInfo& chain) const;
 
   /// The public description, or null without a TSTInfo. `attrOid` may be null. Runs `CheckTspSignature({})`,
@@ -76,6 +76,7 @@ class TspManagment {
 
  private:
   void Load(const ContentInfo& token);
+  /// Raises with the code of an algorithm that is not checked, rather than answer false for it.
   bool IsSignedByTsa() const;
   bool IsNamedBySigner() const;
   void RequireStampable(FILETIME time) const;

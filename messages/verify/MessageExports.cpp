@@ -87,6 +87,8 @@ int GetAttrFromSign(const uint8_t* message, uint32_t length, const wchar_t* oid,
     Require(message && oid && list, Error::BadArgument);
     const SignedMessage decoded = ReadSignedMessage({message, length});
     const SignerInfo& signer = SignerAt(decoded.Data(), signerIndex);
+    // Attributes that did not decode are not there to be listed, but they are not absent either.
+    Require(!decoded.LostUnsignedAttributes(signerIndex), Error::DecodeFailed);
     if (!signer.unsignedAttrs) {
       *list = {};
       return;

@@ -59,6 +59,15 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
   const auto unreadableCounterSignature = [&](DerNode& message) {
     AddUnsigned(SignerOf(message), oid::kCounterSignature, {DerNode::Primitive(0x04, Bytes{1})});
   };
+  // Unsigned attributes that do not decode leave out every counter-signature among them.
+  const auto spoiltSet = [&](DerNode& message) { AddUnsigned(SignerOf(message), "1.2.3.4", {}); };
+  const auto badCounterSignatureInASpoiltSet = [&](DerNode& message) {
+    DerNode counterSigner = CounterSignature(SignerOf(message));
+    DerNode other = SignerOf(message);
+    AddUnsigned(counterSigner, oid::kCounterSignature, {other});
+    AddUnsigned(counterSigner, "1.2.3.4", {});
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {counterSigner});
+  };
   const auto crowd = [&](DerNode& message) {
     DataOf(message)[-1].children.resize(257, DerNode(SignerOf(message)));
   };
@@ -103,6 +112,9 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"a bad counter-signature", edited(badCounterSignature), "rejected"},
       {"a bad counter-signature behind a good one", edited(hiddenCounterSignature), "notice 2"},
       {"a counter-signature that is no SignerInfo", edited(unreadableCounterSignature), "notice 2"},
+      {"unsigned attributes that do not decode", edited(spoiltSet), "notice 2"},
+      {"a bad counter-signature among a counter-signer's unsigned attributes that do not decode",
+       edited(badCounterSignatureInASpoiltSet), "notice 2"},
       {"one revoked signer of two", Ask(2, DocumentWith(revoked)), "rejected"},
       {"a signer below a revoked authority", Ask(2, DocumentWith(belowRevokedCa)), "rejected"},
       {"an unknown signer", Ask(2, DocumentWith(stranger)), "rejected"},

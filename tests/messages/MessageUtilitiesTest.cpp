@@ -145,7 +145,7 @@ TEST_F(MessageUtilities, AddsAndReadsUnsignedAttributes) {
   DerNode valueless = Attached();
   AddUnsigned(SignerOf(valueless), Narrow(kType), {});
   ValuesOf(valueless.Encode());
-  EXPECT_EQ(TakeErrors(), Codes{11029});
+  EXPECT_EQ(TakeErrors(), (Codes{11029, 14001}));
 }
 
 TEST_F(MessageUtilities, AddsNoAttributeThatWouldSpoilTheMessage) {

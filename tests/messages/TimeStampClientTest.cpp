@@ -231,6 +231,20 @@ TEST(TimeStampClient, OnlyATrustedAuthorityStamps) {
   SignedDataIn(bare).At({2, 0}) = DerNode::Oid(oid::kTstInfo);
   EXPECT_EQ(Objections(bare.Encode()), Codes{6006});
 
+  // DSA is checked only with SHA-1 and a q of 160 bits: a token in another is not checked, nor broken.
+  const Bytes dsaParameters =
+      OpenSsl({"genpkey -genparam -algorithm DSA -pkeyopt pbits:2048 -pkeyopt qbits:256"});
+  const TestCert dsaTsa =
+      authority.root.Issue({.key = KeyKind::Dsa,
+                            .extensions = kTsaProfile,
+                            .keyFile = ScratchFile(OpenSsl({"genpkey -paramfile", dsaParameters}))});
+  const Bytes dsaToken = SignedAsDocument(genuine, dsaTsa, std::string(asTstInfo) + " -md sha256");
+  const ProcessResult peer =
+      TryOpenSsl({"cms -verify -binary -inform DER -purpose any -CAfile", authority.root.certFile, "-in",
+                  DerNode::Parse(dsaToken)[1].Encode()});
+  EXPECT_TRUE(peer.ok()) << peer;
+  EXPECT_EQ(Objections(dsaToken), Codes{1007});
+
   const TestCert stranger = TestCert::Root().Issue({.extensions = kTsaProfile});
   EXPECT_THAT(Objections(SignedAsDocument(genuine, stranger, asTstInfo)), StartsWithCodes({5005}));
   InstallCrl(authority.root.Crl({.revoked = {{authority.tsa.serial}}, .number = 2, .thisUpdate = -5min}));

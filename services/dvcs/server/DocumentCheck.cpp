@@ -9,6 +9,7 @@
 #include "certdata/ParsedCrl.h"
 #include "certdata/names/NameText.h"
 #include "messages/cms/Attributes.h"
+#include "messages/cms/SignedMessage.h"
 #include "messages/verify/SignAnalyseClass.h"
 #include "messages/verify/VerifyEDS.h"
 #include "runtime/text/Text.h"
@@ -60,19 +61,21 @@ bool VerifyByHash(VerifyEDS& verifier, const DVCSMessageInfo& info) {
          verifier.VerifyDetachedSignatureByHashSet(imprints);
 }
 
-/// The verifier reads only the first value of such an attribute, and one that is no SignerInfo not at all.
-/// Call it first: it limits the nesting.
+/// The verifier reads only the first value of such an attribute, one that is no SignerInfo not at all, and
+/// none of a counter-signer's unsigned attributes when they do not decode. Call it first: it limits the
+/// nesting.
 bool HasUncheckedCounterSignature(const SignerInfo& signer) {
-  return std::ranges::any_of(FindAttributes(signer.unsignedAttrs, oid::kCounterSignature),
-                             [](const Attribute* attribute) {
-                               const auto counterSigner = TryDecode<SignerInfo>(FirstValue(*attribute));
-                               return Items(attribute->attrValues).size() > 1 || !counterSigner ||
-                                      HasUncheckedCounterSignature(*counterSigner);
-                             });
+  return std::ranges::any_of(
+      FindAttributes(signer.unsignedAttrs, oid::kCounterSignature), [](const Attribute* attribute) {
+        const ReadSigner counterSigner = ReadSignerInfo(FirstValue(*attribute));
+        return Items(attribute->attrValues).size() > 1 || !counterSigner.value ||
+               counterSigner.lostUnsignedAttributes || HasUncheckedCounterSignature(*counterSigner.value);
+      });
 }
 
+/// Unsigned attributes that did not decode may have held counter-signatures.
 bool WasCheckedWhole(const VerifyEDS& verifier) {
-  return IsAnswerable(verifier.ResultCount()) &&
+  return IsAnswerable(verifier.ResultCount()) && !verifier.Message().LostUnsignedAttributes() &&
          std::ranges::none_of(Items(verifier.Message().Data().signerInfos), HasUncheckedCounterSignature);
 }
 
