@@ -23,6 +23,13 @@ void AppendStatusText(PKIStatusInfo& status, std::wstring_view text) {
   SetBytes(AppendNew(Ensure(status.statusString)), AsBytes(ToUtf8(text)));
 }
 
+void QuoteErrorMessages(PKIStatusInfo& status) {
+  const ErrorCodes codes = ErrorRouting::PeekCodes();
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+    AppendStatusText(status, ErrorRouting::GetTreskErrorInfo(*code));
+  }
+}
+
 void AppendErrorMessages(PKIStatusInfo& status) {
   for (const std::wstring& message : ErrorRouting::TakeMessages()) AppendStatusText(status, message);
 }

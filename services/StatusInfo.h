@@ -14,7 +14,10 @@ constexpr bool IsFailureBit(int32_t number) {
 
 void AppendStatusText(PKIStatusInfo& status, std::wstring_view text);
 
-/// Appends the messages of the thread's error codes, newest first, and deletes the record.
+/// Appends the messages of the thread's error codes, newest first; the record stays.
+void QuoteErrorMessages(PKIStatusInfo& status);
+
+/// The same, and deletes the record.
 void AppendErrorMessages(PKIStatusInfo& status);
 
 /// Makes `status` a rejection for this reason, in place of any earlier one.
