@@ -44,8 +44,11 @@ std::string ReadOverride() {
 }  // namespace
 
 bool MayLogTo(const std::string& path) {
-  if (OpenNamedFile(path, O_WRONLY | O_CREAT | O_APPEND, FileKinds::Regular, kLogMode)) return true;
-  // A FIFO without a reader, a socket, a device or a folder. Any other failure may pass.
+  const FileDescriptor file = OpenNamedFile(path, O_WRONLY | O_CREAT | O_APPEND, FileKinds::NoPipe, kLogMode);
+  struct stat status {};
+  // A character device takes a log as it takes any output: /dev/null turns the log off.
+  if (file && fstat(file.get(), &status) == 0) return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
+  // A FIFO, a socket or a folder. Any other failure may pass.
   return errno != ENXIO && errno != EINVAL && errno != EISDIR;
 }
 

@@ -7,6 +7,7 @@
 /// can take no log.
 std::string ChooseLogPath();
 
-/// Makes the log, closed to others, when it is missing. False when the path names a FIFO, a socket, a
-/// device or a folder: opening a FIFO would wait for a reader.
+/// Makes the log, closed to others, when it is missing. True for a regular file and a character device;
+/// false when the path names a FIFO, a socket, a block device or a folder: opening a FIFO would wait for a
+/// reader.
 bool MayLogTo(const std::string& path);
