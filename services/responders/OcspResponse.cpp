@@ -6,6 +6,7 @@
 #include "certdata/names/RecordLists.h"
 #include "crypto/facade/SignedBytes.h"
 #include "runtime/time/Zorv_time.h"
+#include "validation/RevocationReason.h"
 #include "validation/ocsp/CertId.h"
 #include "validation/ocsp/OcspSignature.h"
 #include "validation/ocsp/SuccessfulResponse.h"
@@ -15,11 +16,6 @@ namespace {
 /// RFC 6960 4.2.1: 4 is not used.
 bool IsResponseStatus(int32_t status) {
   return status >= OCSPResponseStatus_successful && status <= OCSPResponseStatus_unauthorized && status != 4;
-}
-
-/// RFC 5280 5.3.1: 7 is not used.
-bool IsCrlReason(int64_t reason) {
-  return reason >= CRLReason_unspecified && reason <= CRLReason_aACompromise && reason != 7;
 }
 
 AsnObject<CertID> BuildCertId(const OcspCertIdInfo& id) {
