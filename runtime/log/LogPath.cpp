@@ -44,12 +44,14 @@ std::string ReadOverride() {
 }  // namespace
 
 bool MayLogTo(const std::string& path) {
-  const FileDescriptor file = OpenNamedFile(path, O_WRONLY | O_CREAT | O_APPEND, FileKinds::NoPipe, kLogMode);
-  struct stat status {};
-  // A character device takes a log as it takes any output: /dev/null turns the log off.
-  if (file && fstat(file.get(), &status) == 0) return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
-  // A FIFO, a socket or a folder. Any other failure may pass.
-  return errno != ENXIO && errno != EINVAL && errno != EISDIR;
+  // So the name is the one that the logger then opens: in a sticky folder it cannot be planted meanwhile.
+  if (const auto place = OpenForWriting(path, kLogMode)) {
+    // A character device takes a log as it takes any output: /dev/null turns the log off.
+    return S_ISREG(place->status.st_mode) || S_ISCHR(place->status.st_mode);
+  }
+  // A FIFO without a reader, a socket, a folder, or what someone else planted in a sticky folder. Any other
+  // failure may pass.
+  return errno != ENXIO && errno != EINVAL && errno != EISDIR && errno != EACCES;
 }
 
 std::string ChooseLogPath() {

@@ -1,5 +1,6 @@
 #include "tests/runtime/TraceLog.h"
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -114,6 +115,25 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
        usual},
       // The usual way to turn a log off.
       {"naming a device", [&] { return write(kOverride, "/dev/null", 0644); }, "/dev/null"},
+      // As if `nobody` had made the link in /tmp: the kernel's protection is off on many hosts.
+      {"naming a planted link",
+       [&] {
+         fs::create_directory("shared");
+         fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+         const passwd* nobody = getpwnam("nobody");
+         return write(kOverride, "shared/planted.log", 0644) | write("victim", "precious", 0600) |
+                symlink(fs::absolute("victim").c_str(), "shared/planted.log") |
+                lchown("shared/planted.log", nobody->pw_uid, nobody->pw_gid);
+       },
+       usual},
+      // A device is no way around that rule.
+      {"naming a planted link to a device",
+       [&] {
+         const passwd* nobody = getpwnam("nobody");
+         return write(kOverride, "shared/null.log", 0644) | symlink("/dev/null", "shared/null.log") |
+                lchown("shared/null.log", nobody->pw_uid, nobody->pw_gid);
+       },
+       usual},
   };
   for (const auto& [name, plant, log] : cases) {
     SCOPED_TRACE(name);
@@ -128,6 +148,7 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
     fs::remove(kOverride);
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(ReadText("victim"), "precious");
 }
 
 TEST(TraceLog, IsNotWrittenWhereAPipeTakesItsPlace) {
