@@ -44,8 +44,14 @@ struct RecordDeleter;
 struct SignValueInfo;
 struct SubjectPublicKeyInfo;
 using EnvelopeRecipients = std::vector<const Certificate*>;
-/// The certificates that may open a message, by the position of their RecipientInfo.
-using RecipientCandidates = std::map<uint32_t, const Certificate*>;
+/// A certificate that may open a message, and the position of the RecipientInfo that names it.
+struct RecipientCandidate {
+  uint32_t index;
+  const Certificate* cert;
+};
+/// In the order in which they are tried. Several may share a RecipientInfo, as when a CA gave one serial
+/// number twice.
+using RecipientCandidates = std::vector<RecipientCandidate>;
 
 // Stores (crypto/stores/StoreList.h).
 class ParsedCert;
@@ -176,9 +182,9 @@ class Common {
   static bool EncryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last);
   /// The plaintext is appended to `output`, which must outlive `envelope`, once FindSessionKey has succeeded.
   static bool InitDecrypt(CommonEncryptionParam& envelope, Bytes& output);
-  /// The position of the first candidate whose private key opens the message.
-  static std::optional<uint32_t> FindSessionKey(CommonEncryptionParam& envelope,
-                                                const RecipientCandidates& candidates);
+  /// The position in `candidates` of the first whose private key opens the message.
+  static std::optional<size_t> FindSessionKey(CommonEncryptionParam& envelope,
+                                              const RecipientCandidates& candidates);
   static bool DecryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last);
 
   /// Makes a key pair, or opens an existing container, and gives the public key.

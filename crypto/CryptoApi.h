@@ -104,8 +104,8 @@ class API {
   static ApiEncryptParamPtr InitEncrypt(Bytes& output, const EnvelopeRecipients& recipients);
   static bool EncryptUpdate(ApiEncryptParam& param, ByteView data, bool last);
   static ApiEncryptParamPtr InitDecrypt(Bytes& output);
-  static std::optional<uint32_t> FindSessionKey(ApiEncryptParam& param, const RecipientCandidates& candidates,
-                                                const wchar_t* pin);
+  static std::optional<size_t> FindSessionKey(ApiEncryptParam& param, const RecipientCandidates& candidates,
+                                              const wchar_t* pin);
   static bool DecryptUpdate(ApiEncryptParam& param, ByteView data, bool last);
 
   // ---- System stores (crypto/stores/SystemStores.cpp) ----

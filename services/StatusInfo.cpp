@@ -27,6 +27,13 @@ bool IsStatusText(const wchar_t* text) {
   return NarrowExactly(StringType::Utf8, TextOrEmpty(text)).has_value();
 }
 
+void QuoteErrorMessages(PKIStatusInfo& status) {
+  const ErrorCodes codes = ErrorRouting::PeekCodes();
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+    AppendStatusText(status, ErrorRouting::GetTreskErrorInfo(*code));
+  }
+}
+
 void AppendErrorMessages(PKIStatusInfo& status) {
   for (const std::wstring& message : ErrorRouting::TakeMessages()) AppendStatusText(status, message);
 }

@@ -19,7 +19,10 @@ void AppendStatusText(PKIStatusInfo& status, std::wstring_view text);
 /// Whether AppendStatusText takes `text`; null counts as no text, which it takes.
 bool IsStatusText(const wchar_t* text);
 
-/// Appends the messages of the thread's error codes, newest first, and deletes the record.
+/// Appends the messages of the thread's error codes, newest first; the record stays.
+void QuoteErrorMessages(PKIStatusInfo& status);
+
+/// The same, and deletes the record.
 void AppendErrorMessages(PKIStatusInfo& status);
 
 /// Makes `status` a rejection for this reason, in place of any earlier one.

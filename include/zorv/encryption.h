@@ -1,6 +1,7 @@
 /* Encryption to the holders of certificates: CMS EnvelopedData (RFC 5652) with key transport.
  *
- * An envelope hides its content. It does not protect it against changes, nor say who made it: sign for that.
+ * An envelope gives secrecy, not integrity. Changed ciphertext decrypts, without error, to changed plaintext
+ * (as in every CMS EnvelopedData), and nothing says who made the envelope: sign what must not change.
  *
  * A thread runs one encryption and one decryption at a time, and ends them before it ends itself. Any failure
  * ends the operation, and the receivers have to be added again.
@@ -45,9 +46,10 @@ ZORV_API int EncodeMessageUpdateReturnData(const uint8_t* data, uint32_t length,
 ZORV_API void CancelEncryptOperation(void);
 
 /* ---- Decryption ----
- * The key is that of the first recipient, named by issuer and serial number, whose certificate is in the
- * store "MY" and whose private key opens the message. It is searched for once, when the recipients have
- * arrived. */
+ * The key is that of a certificate in the store "MY" that a recipient names by issuer and serial number, and
+ * whose private key opens the message. Every such certificate that has a private key is tried, in the
+ * recipients' order, also when several share an issuer and serial number. The key is searched for once, when
+ * the recipients have arrived. */
 
 /* Decrypts a whole envelope with a key that needs no PIN, and gives the DER certificate of that key. A
  * streamed decryption of the thread is left alone. */

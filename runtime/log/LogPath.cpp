@@ -45,7 +45,10 @@ std::string ReadOverride() {
 
 bool MayLogTo(const std::string& path) {
   // So the name is the one that the logger then opens: in a sticky folder it cannot be planted meanwhile.
-  if (const auto place = OpenForWriting(path, kLogMode)) return S_ISREG(place->status.st_mode);
+  if (const auto place = OpenForWriting(path, kLogMode)) {
+    // A character device takes a log as it takes any output: /dev/null turns the log off.
+    return S_ISREG(place->status.st_mode) || S_ISCHR(place->status.st_mode);
+  }
   // A FIFO without a reader, a socket, a folder, or what someone else planted in a sticky folder. Any other
   // failure may pass.
   return errno != ENXIO && errno != EINVAL && errno != EISDIR && errno != EACCES;

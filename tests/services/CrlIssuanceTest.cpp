@@ -102,6 +102,12 @@ TEST(CrlIssuance, NeverSignsLessThanItWasAskedFor) {
   EXPECT_EQ(errors({.entryCount = 1, .entries = entries}), (Codes{7023, 7024, 1006}));
   entry.serialLength = 1;
   EXPECT_EQ(errors({.entryCount = 2, .entries = entries}), (Codes{7023, 7024, 1006}));
+  // RFC 5280 5.3.1 defines no other reasons.
+  for (const int32_t reason : {7, 11, -1}) {
+    entry.reason = reason;
+    EXPECT_EQ(errors({.entryCount = 1, .entries = entries}), (Codes{7023, 7024, 1006})) << reason;
+  }
+  entry.reason = 0;
 
   DeltaCRLIndicator noBase{};
   CRLExtensions delta{.deltaCrlIndicator = &noBase};
