@@ -195,6 +195,9 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
   const fs::path object = objects[0];
   const fs::path elsewhere = fs::absolute("elsewhere");
   const uid_t nobody = getpwnam("nobody")->pw_uid;
+  const fs::path sticky = fs::absolute("sticky");
+  fs::create_directory(sticky);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
   const auto chownAll = [&](uid_t owner) {
     ChangeOwner(elsewhere, owner);
     for (const auto& entry : fs::directory_iterator(elsewhere)) ChangeOwner(entry.path(), owner);
@@ -249,6 +252,18 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
          fs::rename(elsewhere, folder);
        },
        true, kNotTheirs},
+      // Where all may write, anyone may put a folder or link in place of the user's own, as the owner of
+      // the home cannot.
+      {"a link to the user's own folder in a sticky folder",
+       [&] {
+         fs::rename(folder, sticky / "ROOT");
+         fs::create_directory_symlink(sticky / "ROOT", folder);
+       },
+       [&] {
+         fs::remove(folder);
+         fs::rename(sticky / "ROOT", folder);
+       },
+       true, kOpenToAll},
       {"a file of another user", [&] { ChangeOwner(object, nobody); }, [&] { ChangeOwner(object, 0); }, false,
        kNotTheirs},
       {"a file that others may write",

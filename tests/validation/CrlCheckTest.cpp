@@ -1,5 +1,6 @@
 #include <map>
 
+#include "tests/support/Child.h"
 #include "tests/support/LdapServer.h"
 #include "tests/validation/Revocation.h"
 
@@ -280,6 +281,24 @@ TEST_P(CrlDownloads, OnlyANewerCrlReplacesAStoredOne) {
     EXPECT_EQ(StoredCrls(), Crls{crl});
     EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
   }
+}
+
+// The process cache of "CA" does not see what another process installed.
+TEST_P(CrlDownloads, ACrlThatAnotherProcessInstalledIsNotRolledBack) {
+  const TestCert root = TrustedRoot({.subject = "/O=Downloads/CN=Elsewhere"});
+  const TestCert user = root.Issue();
+  const Bytes first = root.Crl({.thisUpdate = -3h});
+  const Bytes second = root.Crl({.thisUpdate = -2h});
+  const Bytes third = root.Crl({.revoked = {{user.serial}}, .thisUpdate = -1h});
+  InstallCrl(first);
+  EXPECT_EQ(CrlCheck(user).reason, kGood);
+  EXPECT_TRUE(Child([&] {
+                InstallCrl(third);
+                return true;
+              }).Succeeds());
+  EXPECT_EQ(GetAndInstallCRLByAddress(Wide(server.Serve("/crl", second)).c_str()), 0);
+  EXPECT_EQ(TakeErrors(), Codes{7045});
+  EXPECT_EQ(StoredCrls(), Crls{third});
 }
 
 TEST_P(CrlDownloads, AForgedCrlAtTheDistributionPointStaysOutOfTheStore) {
