@@ -2,9 +2,8 @@
 //
 // The rule: the file, and every folder on its real path from the home folder down (from "/" down for a path
 // outside it), must be owned by this user or root, and neither others nor a group with another member may
-// write to them. Folders above the home are not judged. A group
-// that only the owner belongs to is the owner's private group: a umask of 002 on a system that gives each
-// user such a group makes nothing unsafe.
+// write to them. Folders above the home are not judged. A group that only the owner belongs to is the
+// owner's private group: a umask of 002 on a system that gives each user such a group makes nothing unsafe.
 #pragma once
 
 #include <grp.h>
