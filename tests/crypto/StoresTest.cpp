@@ -353,8 +353,8 @@ TEST(SystemStores, ALockThatIsNoFileKeepsNoCallWaiting) {
       [&] {
         const bool listed = StoredCerts(L"ROOT") == std::vector<Bytes>{root.der};
         const bool refused = InstallCertToStore(other.der.data(), other.der.size(), 0, L"ROOT") == 0;
-        TakeErrors();
-        return listed && refused;
+        const bool said = TakeErrors().at(0) == 13015;
+        return listed && refused && said;
       },
       20);
   EXPECT_TRUE(child.Succeeds());

@@ -267,6 +267,7 @@ TEST_P(CrlDownloads, OnlyANewerCrlReplacesAStoredOne) {
     EXPECT_EQ(download(root.Crl({.number = 9, .thisUpdate = thisUpdate, .nextUpdate = -1min})),
               std::pair(0, Codes{7010}));
     EXPECT_EQ(StoredCrls(), Crls{stored});
+    EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
   }
   EXPECT_EQ(download(stored), std::pair(1, Codes{}));
   EXPECT_EQ(StoredCrls(), Crls{stored});
