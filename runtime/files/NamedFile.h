@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,38 @@ enum class FileKinds {
   /// A regular file, a device or a directory.
   NoPipe,
 };
+
+/// Where a write to a named file lands: the file, open for writing, and the folder that holds it.
+struct WritePlace {
+  /// Open only as a place (O_PATH); none when the file was reached through a link of the kernel's own, such
+  /// as /dev/stdout, that tells no folder.
+  FileDescriptor folder;
+  /// The file's name in `folder`.
+  std::string name;
+  /// Open for writing, not truncated, with O_CLOEXEC and O_NOCTTY; but an existing regular file only as a
+  /// place (O_PATH), which ReopenForWriting turns into one that can be written.
+  FileDescriptor file;
+  /// Of `file` when it was opened.
+  struct stat status {};
+  /// Whether this call made the file, empty.
+  bool created = false;
+};
+
+/// Opens `path` for writing where open(2) with O_WRONLY | O_CREAT would, taking the links that it would take,
+/// one at a time; a missing file is made with `mode` less the umask. Nothing waits for the peer of a FIFO,
+/// and a FIFO or a socket is refused (ENXIO or EINVAL), so is a directory (EISDIR).
+///
+/// The rule of the kernel's fs.protected_symlinks and fs.protected_regular holds whatever the system says: in
+/// a sticky folder that others may write, a link is followed, and an existing file opened, only when it
+/// belongs to this user or to the folder's owner (EACCES otherwise). So a link or file that another user
+/// planted in /tmp never steers the write.
+std::optional<WritePlace> OpenForWriting(const std::string& path, mode_t mode = 0666);
+
+/// The file of `place`, open for writing.
+FileDescriptor ReopenForWriting(const WritePlace& place);
+
+/// Removes the file that OpenForWriting made, if it still has its name.
+void RemoveCreated(const WritePlace& place);
 
 /// The most that is read of a file loaded whole: that of a value decoded in memory.
 inline constexpr size_t kLargestLoadedFile = kLargestDecodedValue;

@@ -48,9 +48,11 @@ std::string ReadOverride() {
 }  // namespace
 
 bool MayLogTo(const std::string& path) {
-  if (OpenNamedFile(path, O_WRONLY | O_CREAT | O_APPEND, FileKinds::Regular, kLogMode)) return true;
-  // A FIFO without a reader, a socket, a device or a folder. Any other failure may pass.
-  return errno != ENXIO && errno != EINVAL && errno != EISDIR;
+  // So the name is the one that the logger then opens: in a sticky folder it cannot be planted meanwhile.
+  if (const auto place = OpenForWriting(path, kLogMode)) return S_ISREG(place->status.st_mode);
+  // A FIFO without a reader, a socket, a folder, or what someone else planted in a sticky folder. Any other
+  // failure may pass.
+  return errno != ENXIO && errno != EINVAL && errno != EISDIR && errno != EACCES;
 }
 
 std::string ChooseLogPath() {

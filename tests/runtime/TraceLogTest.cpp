@@ -1,5 +1,6 @@
 #include "tests/runtime/TraceLog.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <regex>
@@ -111,6 +112,17 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
       {"link", [&] { return write("own", "victim", 0600) | symlink("own", kOverride); }, usual},
       {"pipe", [&] { return mkfifo(kOverride, 0600); }, usual},
       {"naming a pipe", [&] { return write(kOverride, "pipe.log", 0644) | mkfifo("pipe.log", 0600); }, usual},
+      // As if `nobody` had made the link in /tmp: the kernel's protection is off on many hosts.
+      {"naming a planted link",
+       [&] {
+         fs::create_directory("shared");
+         fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+         const passwd* nobody = getpwnam("nobody");
+         return write(kOverride, "shared/planted.log", 0644) | write("victim", "precious", 0600) |
+                symlink(fs::absolute("victim").c_str(), "shared/planted.log") |
+                lchown("shared/planted.log", nobody->pw_uid, nobody->pw_gid);
+       },
+       usual},
   };
   for (const auto& [name, plant, log] : cases) {
     SCOPED_TRACE(name);
@@ -122,6 +134,7 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
     group.reset();
     fs::permissions(".", fs::perms::others_write, fs::perm_options::remove);
   }
+  EXPECT_EQ(ReadText("victim"), "precious");
 }
 
 TEST(TraceLog, IsNotWrittenWhereAPipeTakesItsPlace) {

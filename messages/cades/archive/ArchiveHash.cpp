@@ -17,7 +17,7 @@ Bytes ContentHeaders(uint64_t contentSize) {
 
 uint64_t SizeOfFile(const std::wstring& path) {
   Zorv_file file;
-  Require(file.open(path.c_str(), "rb"));
+  Require(file.open(path.c_str(), "rb", FileKinds::Regular));
   return static_cast<uint64_t>(file.getFileSize().value());
 }
 

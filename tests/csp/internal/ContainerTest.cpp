@@ -197,7 +197,8 @@ TEST(Containers, AWriteThatFailsOrIsKilledMidwayLosesNothing) {
   EXPECT_TRUE(Child([&] { return writeTooMuch(SIG_IGN); }).Succeeds());
   EXPECT_EQ(countLeftovers(), 0);
   EXPECT_EQ(WTERMSIG(Child([&] { return writeTooMuch(SIG_DFL); }).Wait()), SIGXFSZ);
-  EXPECT_EQ(countLeftovers(), 1);
+  // The new content had no name yet. (Where the file system cannot do that, the next writer removes it.)
+  EXPECT_EQ(countLeftovers(), 0);
 
   EXPECT_THAT(ContainerNames(kGost), ElementsAre("key"));
   EXPECT_TRUE(CanSign(kGost, Acquire(kGost, L"key")));
