@@ -170,7 +170,10 @@ class WriteWalk {
     if (!throughProc && !MayUse(folder_.get(), status)) return false;
     // As open(2) for writing would judge it.
     if (faccessat(file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) != 0) return false;
-    if (!S_ISREG(status.st_mode) && !(file = Reopen(file, status))) return false;
+    if (!S_ISREG(status.st_mode)) {
+      file = Reopen(file, status);
+      if (!file) return false;
+    }
     place_.emplace(WritePlace{.folder = throughProc ? FileDescriptor() : std::move(folder_),
                               .name = part,
                               .file = std::move(file),
