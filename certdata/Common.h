@@ -224,6 +224,9 @@ class Common {
   /// Whether installing `crl` would take the place of a CRL in the store, by the back end's rule. True also
   /// when the store cannot be read.
   static bool ReplacesStoredCRL(const ParsedCrl& crl, const std::wstring& store);
+  /// The CRLs of the store that installing `crl` would replace, by the back end's rule, read afresh: a
+  /// process cache may miss what another process installed. Empty also when the store cannot be read.
+  static std::vector<CrlPtr> GetCRLSeriesFromStore(const ParsedCrl& crl, const std::wstring& store);
   /// Both are true when there was a copy and none remains.
   static bool DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store);
   static bool DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl);

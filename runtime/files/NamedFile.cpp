@@ -5,9 +5,11 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/FileTrust.h"
+#include "runtime/errors/Failure.h"
 #include "runtime/log/LoggerRouting.h"
 #include "runtime/text/Text.h"
 
@@ -168,7 +170,10 @@ class WriteWalk {
     if (!throughProc && !MayUse(folder_.get(), status)) return false;
     // As open(2) for writing would judge it.
     if (faccessat(file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) != 0) return false;
-    if (!S_ISREG(status.st_mode) && !(file = Reopen(file, status))) return false;
+    if (!S_ISREG(status.st_mode)) {
+      file = Reopen(file, status);
+      if (!file) return false;
+    }
     place_.emplace(WritePlace{.folder = throughProc ? FileDescriptor() : std::move(folder_),
                               .name = part,
                               .file = std::move(file),
@@ -269,18 +274,52 @@ std::optional<Bytes> ReadWholeFile(const FileDescriptor& file) {
   }
 }
 
-std::optional<Bytes> LoadOwnFile(const std::string& path, int flags) {
+namespace {
+
+std::optional<Bytes> LoadFile(const std::string& path, int flags, bool judgeFolders) {
   const FileDescriptor file = OpenNamedFile(path, flags, FileKinds::Regular);
   struct stat status {};
-  if (!file || fstat(file.get(), &status) != 0 || !IsTrustworthy(status, path)) return std::nullopt;
+  if (!file || fstat(file.get(), &status) != 0) return std::nullopt;
+  if (judgeFolders ? !IsTrustworthyFile(status, path) : !IsTrustworthy(status, path)) return std::nullopt;
+  if (static_cast<uint64_t>(status.st_size) > kLargestLoadedFile) {
+    TellPassedOver(path, PassedOver::TooLarge);
+    return std::nullopt;
+  }
   return ReadWholeFile(file);
+}
+
+}  // namespace
+
+std::optional<Bytes> LoadOwnFile(const std::string& path, int flags) {
+  return LoadFile(path, flags, /*judgeFolders=*/true);
+}
+
+std::optional<Bytes> LoadOwnFileFromTrustedFolder(const std::string& path, int flags) {
+  return LoadFile(path, flags, /*judgeFolders=*/false);
 }
 
 bool MakePrivateFolder(const std::string& path) {
   return mkdir(path.c_str(), kPrivateFolder) == 0 || errno == EEXIST;
 }
 
-void TraceUntrustedPath(const std::filesystem::path& path) {
-  LoggerRouting::AddTraceMessage(__func__,
-                                 L" passed over, since others may have written " + FromUtf8(path.native()));
+void TraceUntrustedPath(const std::filesystem::path& path, PassedOver reason) {
+  struct Account {
+    const wchar_t* why;
+    Error code;
+  };
+  static constexpr Account kAccounts[] = {
+      {L" passed over, since others may have written %ls: another user owns it",
+       Error::PassedOverForeignOwner},
+      {L" passed over, since others may have written %ls: a group with other members may write it",
+       Error::PassedOverSharedGroup},
+      {L" passed over, since others may have written %ls: anyone may write it", Error::PassedOverOpenToAll},
+      {L" passed over, since it is too large to be read whole: %ls", Error::None},
+  };
+  const Account& account = kAccounts[static_cast<size_t>(reason)];
+  std::wstring line = account.why;
+  line.replace(line.find(L"%ls"), 3, FromUtf8(path.native()));
+  LoggerRouting::AddTraceMessage(__func__, line);
+  if (account.code == Error::None) return;
+  const ErrorCodes recorded = ErrorRouting::PeekCodes();
+  if (std::ranges::find(recorded, account.code) == recorded.end()) RecordError(account.code);
 }

@@ -11,6 +11,7 @@
 #include "asn1/Codec.h"
 #include "base/Bytes.h"
 #include "base/FileDescriptor.h"
+#include "base/FileTrust.h"
 
 /// What a named file may turn out to be. A FIFO or a socket never: opening or reading one waits for a peer,
 /// perhaps for ever.
@@ -64,12 +65,17 @@ FileDescriptor OpenNamedFile(const std::string& path, int flags, FileKinds kinds
 /// error, and for anything larger.
 std::optional<Bytes> ReadWholeFile(const FileDescriptor& file);
 
-/// The content of a regular file that only this user or root can have written, opened with `flags`; nothing
-/// when it cannot be opened, read or trusted, which the trace log tells.
+/// The content of a regular file that only this user or root can have written, nor changed the folders on
+/// its way (IsTrustworthyFile), opened with `flags`. Nothing when it cannot be opened, read or trusted, or is
+/// larger than kLargestLoadedFile; the trace log tells the last two.
 std::optional<Bytes> LoadOwnFile(const std::string& path, int flags = O_RDONLY);
+
+/// The same for a file in a folder that the caller has judged already.
+std::optional<Bytes> LoadOwnFileFromTrustedFolder(const std::string& path, int flags);
 
 /// Makes the folder when it is missing, closed to others.
 bool MakePrivateFolder(const std::string& path);
 
-/// For untrustedPathObserver.
-void TraceUntrustedPath(const std::filesystem::path& path);
+/// For untrustedPathObserver: a line in the trace log, and for a file or folder that is not trusted, the
+/// reason's code in the thread's error record (once).
+void TraceUntrustedPath(const std::filesystem::path& path, PassedOver reason);

@@ -21,10 +21,14 @@ constexpr size_t kLongestOverride = 259;
 
 constexpr mode_t kLogMode = 0600;
 
-/// Whoever can write the override file chooses a file for this process to append to.
+/// Whoever can write the override file, or replace it, chooses a file for this process to append to. Judged
+/// before the trace log is open, so quietly.
 bool IsTrusted(const FileDescriptor& file) {
   struct stat status {};
-  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && IsOwnAndUnshared(status);
+  std::error_code unknown;
+  const std::filesystem::path folder = std::filesystem::current_path(unknown);
+  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && IsOwnAndUnshared(status) && !unknown &&
+         IsOwnAndUnsharedFolder(folder);
 }
 
 /// Empty when there is no override.

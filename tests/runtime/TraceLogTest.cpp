@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/Child.h"
+#include "tests/support/Groups.h"
 #include "tests/support/Process.h"
 #include "tests/support/Results.h"
 
@@ -99,6 +100,7 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
     return chmod(name, mode);
   };
   const std::string usual = LogOf("linking_host");
+  std::optional<TestGroup> group;
   const struct {
     const char* name;
     std::function<int()> plant;
@@ -106,7 +108,21 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
   } cases[] = {
       {"private", [&] { return write(kOverride, "caf\xE9.log\r\nsecond line", 0644); }, "café.log"},
       {"empty", [&] { return write(kOverride, "", 0644); }, usual},
-      {"group-writable", [&] { return write(kOverride, "victim", 0664); }, usual},
+      {"writable by a group with another member",
+       [&] {
+         group.emplace(std::vector<std::string>{"root", "nobody"});
+         const int written = write(kOverride, "victim", 0644);
+         group->Own(kOverride);
+         return written;
+       },
+       usual},
+      {"writable by its owner's private group", [&] { return write(kOverride, "own.log", 0664); }, "own.log"},
+      {"in a folder that others may write",
+       [&] {
+         fs::permissions(".", fs::perms::others_write, fs::perm_options::add);
+         return write(kOverride, "victim", 0644);
+       },
+       usual},
       {"world-writable", [&] { return write(kOverride, "victim", 0646); }, usual},
       {"link", [&] { return write("own", "victim", 0600) | symlink("own", kOverride); }, usual},
       {"pipe", [&] { return mkfifo(kOverride, 0600); }, usual},
@@ -146,6 +162,8 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
       EXPECT_TRUE(fs::remove(log));
     }
     fs::remove(kOverride);
+    group.reset();
+    fs::permissions(".", fs::perms::others_write, fs::perm_options::remove);
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(ReadText("victim"), "precious");
