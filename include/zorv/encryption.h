@@ -7,10 +7,11 @@
  * ends the operation, and the receivers have to be added again.
  *
  * Encryption's opening call puts an empty file in the place of its output file, so that must not be the file
- * that is being read; when the operation fails, or is replaced, before its last chunk has succeeded, that file
- * is deleted. Decryption writes its content to a file beside the output file that only you can read and that,
- * where the file system allows, has no name, and puts it in that file's place when the last chunk has
- * succeeded: until then, and after a failure or a kill, the file stays as it was (a missing one is empty).
+ * that is being read; when the operation fails, or is replaced, before its last chunk has succeeded, that
+ * file is deleted. Decryption writes its content to a file beside the output file that only you can read
+ * and that, where the file system allows, has no name, and puts it in that file's place when the last chunk
+ * has succeeded: until then, and after a failure or a kill, the file stays as it was (a missing one is
+ * empty).
  *
  * An out buffer is released with FreePtrMemory. When there is no byte to hand out, the buffer and its length
  * are left as they were, so clear them before each call. An update's `data` may be null when `length` is 0.

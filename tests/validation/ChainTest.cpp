@@ -280,7 +280,7 @@ TEST_F(Chain, PermittedDirectoryNamesBeginWithTheSubtree) {
   const std::string authorities = BundleFile({good, dept, reversed, excluding, twoValued});
 
   // Edits of the leaf's subject, which is then signed again.
-  using Edit = void (*)(DerNode& subject);
+  using Edit = void (*)(DerNode&);
   const Edit universal = [](DerNode& subject) {
     subject.At({1, 0, 1}) = DerNode::Primitive(0x1C, FromHex("00000047 0000006F 0000006F 00000064"));
   };
