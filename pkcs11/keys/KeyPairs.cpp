@@ -41,6 +41,9 @@ PairTemplates ContainerTemplates(ByteView id, std::string_view label, uint32_t k
                     {CKA_LABEL, AsBytes(label)}};
   };
   PairTemplates templates{keyOfClass(CKO_PUBLIC_KEY), keyOfClass(CKO_PRIVATE_KEY)};
+  // Whatever the token's defaults are, the private key never leaves it.
+  templates.privateKey.Add({CKA_SENSITIVE, true});
+  templates.privateKey.Add({CKA_EXTRACTABLE, false});
   if (keySpec & (ZORV_KEY_EXCHANGE | ZORV_KEY_SIGNATURE)) {
     templates.publicKey.Add({CKA_VERIFY, true});
     templates.privateKey.Add({CKA_SIGN, true});

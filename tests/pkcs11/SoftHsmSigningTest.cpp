@@ -130,6 +130,15 @@ TEST_F(OnSoftHsm, APlantedPrivateKeySurvivesGenerationAndDeletion) {
   EXPECT_TRUE(FailedWith(DeleteContainer(&device), {70049}));
 }
 
+TEST_F(OnSoftHsm, AGeneratedPrivateKeyIsSensitiveAndNeverExtractable) {
+  hsm.Open();
+  ASSERT_TRUE(Succeeded(TryRequest(RsaKey(L"kept"))));
+  EXPECT_THAT(
+      hsm.Tool({"--list-objects --type privkey"}),
+      testing::AllOf(HasSubstr("kept"),
+                     testing::ContainsRegex("Access: +sensitive, always sensitive, never extractable")));
+}
+
 TEST_F(OnSoftHsm, AnImportedPairOpensByItsName) {
   for (const char* type : {"privkey", "pubkey"}) Plant(root.keyFile, type, "aabbccddeeff");
   hsm.Open();
