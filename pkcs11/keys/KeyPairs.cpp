@@ -96,10 +96,9 @@ KeyPair generateKeyPair(HardwareEDS& token, const Config& config, const KeyParam
 CK_OBJECT_HANDLE getPublicKeyByName(HardwareEDS& token, const KeyParam& request) {
   const AutoLogger trace(__func__);
   Require(!TextOrEmpty(request.containerName).empty(), Error::TokenUnknownParameters);
-  const SearchOutcome found = TrySearch(token, PublicKeyNamed(LabelOf(request.containerName)), 1);
-  Check(found.started, Error::TokenSearchInitFailed);
-  if (found.handles.empty()) FailOnToken(found.searched, Error::TokenSearchFailed);
-  return found.handles.front();
+  const auto publicKey = FindContainer(token, LabelOf(request.containerName));
+  if (!publicKey) FailOnToken(CKR_OK, Error::TokenSearchFailed);
+  return *publicKey;
 }
 
 }  // namespace pkcs11

@@ -124,7 +124,8 @@ TEST_F(TokenContainers, ANameIsTakenHoweverManyKeysComeFirst) {
 
   OutRecord<CryptoProvParam, FreeCryptoProvParam> provider;
   ASSERT_TRUE(Succeeded(GetCryptoProvParam(L"token", &provider.pointer)));
-  EXPECT_EQ(provider->containerCount, 128u);
+  ASSERT_EQ(provider->containerCount, 200u) << "all of them, whatever the token gives in one round";
+  EXPECT_STREQ(provider->containers[199], L"199");
 }
 
 TEST_F(TokenContainers, AFailedGenerationLeavesNothing) {
@@ -208,6 +209,17 @@ TEST_F(TokenContainers, KeepTheirCertificates) {
   EXPECT_TRUE(Succeeded(DeleteContainer(&withoutPin)));
   EXPECT_EQ(ObjectCount(), 3u);
   EXPECT_TRUE(token->Inspect().loggedIn) << "the login was the caller's";
+}
+
+TEST_F(TokenContainers, ACertificateGoesToNoContainerWhoseNameTwoKeysCarry) {
+  const TestCert root = TestCert::Root();
+  const Signer signer(root, {.pin = kSoftTokenPin});
+  const DeviceInfo device = signer.Device();
+  token->Plant(Object(CKO_PUBLIC_KEY, Narrow(signer.container), "aabbccdd"));
+  const size_t objects = ObjectCount();
+  EXPECT_TRUE(FailedWith(InstallCertToDevice(signer.der.data(), signer.der.size(), &device), {70055}));
+  EXPECT_EQ(ObjectCount(), objects);
+  ExpectAtRest();
 }
 
 TEST_F(TokenContainers, OnlyACertificateOfTheirOwnKeyIsTheirs) {

@@ -28,9 +28,10 @@ class OnSoftHsm : public testing::Test {
     return Signer(root, {.pin = hsm.pin, .cert = {.digest = "sha1"}, .keyBits = kKeyBits});
   }
 
-  void Plant(const std::string& keyFile, const std::string& type, const std::string& id) const {
+  void Plant(const std::string& keyFile, const std::string& type, const std::string& id,
+             const std::string& label = "planted") const {
     const Bytes key = OpenSsl({type == "pubkey" ? "pkey -pubout" : "pkey", "-outform DER -in", keyFile});
-    hsm.Tool({"--write-object", key, "--type", type, "--id", id, "--label planted --usage-sign"});
+    hsm.Tool({"--write-object", key, "--type", type, "--id", id, "--label", label, "--usage-sign"});
   }
 
   const SoftHsm hsm;
@@ -137,6 +138,34 @@ TEST_F(OnSoftHsm, AGeneratedPrivateKeyIsSensitiveAndNeverExtractable) {
       hsm.Tool({"--list-objects --type privkey"}),
       testing::AllOf(HasSubstr("kept"),
                      testing::ContainsRegex("Access: +sensitive, always sensitive, never extractable")));
+}
+
+TEST_F(OnSoftHsm, ANameThatTwoKeysCarryNamesNoContainer) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const DeviceInfo device = signer.Device();
+  KeyParam existing = RsaKey(signer.container.c_str());
+  existing.createNew = false;
+  existing.keyGenSection = nullptr;
+  const std::pair<const char*, std::function<int()>> kCalls[] = {
+      {"DeleteContainer", [&] { return DeleteContainer(&device); }},
+      {"CreateCertRequest", [&] { return TryRequest(existing); }},
+      {"GetCertFromDevice",
+       [&] {
+         OutBuffer cert;
+         return GetCertFromDevice(&device, &cert.data, &cert.size);
+       }},
+  };
+  for (const char* type : {"privkey", "pubkey"}) {
+    Plant(root.keyFile, type, "aabbccdd", Narrow(signer.container));
+    const std::string objects = hsm.Tool({"--list-objects"});
+    for (const auto& [name, call] : kCalls) {
+      SCOPED_TRACE(std::string(type) + " " + name);
+      EXPECT_TRUE(FailedWith(call(), {70055}));
+    }
+    EXPECT_EQ(hsm.Tool({"--list-objects"}), objects);
+  }
+  EXPECT_EQ(VerifiedByOpenSsl(Sign(signer, content), root), content) << "the certificate still finds its key";
 }
 
 TEST_F(OnSoftHsm, AnImportedPairOpensByItsName) {
