@@ -1,3 +1,5 @@
+#include "crypto/CryptoApi.h"
+#include "crypto/csp/AlgorithmNeeds.h"
 #include "pkcs11/facade/Attempt.h"
 #include "pkcs11/keys/PublicKeys.h"
 #include "pkcs11/pkcs11Exp.h"
@@ -9,6 +11,10 @@ struct Pkcs11SignParam {
   pkcs11::Login login;
   CK_MECHANISM_TYPE mechanism;
   CK_OBJECT_HANDLE privateKeyHandle;
+  /// The certificate's key, with which every signature is checked before it is handed out.
+  AsnObject<SubjectPublicKeyInfo> certificateKey;
+  /// What the signature's algorithm field will say.
+  std::string keyAlgorithmOid;
 };
 
 void Pkcs11ParamDeleter::operator()(Pkcs11SignParam* param) const {
@@ -46,6 +52,30 @@ auto LoggingOutOnFailure(HardwareEDS& token, Login& login, Work&& work) {
   }
 }
 
+/// On the token, with a session object made from `key`.
+bool VerifyOnToken(HardwareEDS& token, const Config& config, const SubjectPublicKeyInfo& key,
+                   CK_MECHANISM_TYPE mechanism, ByteView data, ByteView signature) {
+  TemporaryObject publicKey = createPublicKeyBySubjectPublicKeyInfo(token, config, key);
+  const bool valid = verifyDigest(token, publicKey.get(), mechanism, data, signature);
+  deletePublicKey(token, std::move(publicKey));
+  return valid;
+}
+
+/// Whether the certificate's key verifies what the token signed: the private key was found through the
+/// token's objects, and nothing there ties it to that key. In software where the provider knows the
+/// algorithm; otherwise on the token, but never with the token's own objects.
+bool FitsCertificate(HardwareEDS& token, const Pkcs11SignParam& param, const DigestValueInfo& digest,
+                     ByteView signature) {
+  const IsolatedErrors asked;
+  const SignValueInfo value{param.keyAlgorithmOid, signature};
+  if (AlgorithmNeeds::ForVerification(digest.algorithmOid, value.algorithmOid)) {
+    return API::Verify(*param.certificateKey, digest, value);
+  }
+  const Config config;
+  return VerifyOnToken(token, config, *param.certificateKey, param.mechanism,
+                       SignedForm(config, param.mechanism, digest.algorithmOid, digest.value), signature);
+}
+
 }  // namespace
 
 Pkcs11SignParamPtr pkcs11Exp::SignInit(const SubjectPublicKeyInfo& key, const wchar_t* pin,
@@ -60,8 +90,8 @@ Pkcs11SignParamPtr pkcs11Exp::SignInit(const SubjectPublicKeyInfo& key, const wc
     algsInfo = AlgorithmsOf(config, mechanism);
     const CK_OBJECT_HANDLE privateKey =
         LoggingOutOnFailure(token, login, [&] { return findPrivateKeyBySubjectPublicKeyInfo(token, key); });
-    return Pkcs11SignParamPtr(
-        new Pkcs11SignParam{token.weak_from_this(), std::move(login), mechanism, privateKey});
+    return Pkcs11SignParamPtr(new Pkcs11SignParam{token.weak_from_this(), std::move(login), mechanism,
+                                                  privateKey, Clone(key), algsInfo.signKeyAlgOid});
   });
 }
 
@@ -74,6 +104,7 @@ std::optional<Bytes> pkcs11Exp::Sign(Pkcs11SignParam& param, const DigestValueIn
     });
     param.login.Keep();
     Require(logoutOnToken(*token));
+    Require(FitsCertificate(*token, param, digest, signature), Error::TokenKeyMismatch);
     return std::optional(std::move(signature));
   });
 }
@@ -86,11 +117,8 @@ bool pkcs11Exp::Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& d
     const CK_MECHANISM_TYPE mechanism = config.getMechanismByOid(signature.algorithmOid, AlgClass::Eds);
     const std::string_view hashOid =
         digest.algorithmOid.empty() ? signature.algorithmOid : digest.algorithmOid;
-    const Bytes data = SignedForm(config, mechanism, hashOid, digest.value);
-    TemporaryObject publicKey = createPublicKeyBySubjectPublicKeyInfo(token, config, key);
-    const bool valid = verifyDigest(token, publicKey.get(), mechanism, data, signature.value);
-    deletePublicKey(token, std::move(publicKey));
-    return valid;
+    return VerifyOnToken(token, config, key, mechanism, SignedForm(config, mechanism, hashOid, digest.value),
+                         signature.value);
   });
 }
 

@@ -30,7 +30,12 @@ class OnSoftHsm : public testing::Test {
 
   void Plant(const std::string& keyFile, const std::string& type, const std::string& id,
              const std::string& label = "planted") const {
-    const Bytes key = OpenSsl({type == "pubkey" ? "pkey -pubout" : "pkey", "-outform DER -in", keyFile});
+    PlantDer(OpenSsl({type == "pubkey" ? "pkey -pubout" : "pkey", "-outform DER -in", keyFile}), type, id,
+             label);
+  }
+
+  void PlantDer(const Bytes& key, const std::string& type, const std::string& id,
+                const std::string& label) const {
     hsm.Tool({"--write-object", key, "--type", type, "--id", id, "--label", label, "--usage-sign"});
   }
 
@@ -129,6 +134,77 @@ TEST_F(OnSoftHsm, APlantedPrivateKeySurvivesGenerationAndDeletion) {
   EXPECT_TRUE(Succeeded(DeleteContainer(&device)));
   EXPECT_THAT(hsm.Tool({"--list-objects"}), testing::AllOf(HasSubstr("planted"), Not(HasSubstr("ключ"))));
   EXPECT_TRUE(FailedWith(DeleteContainer(&device), {70049}));
+}
+
+TEST_F(OnSoftHsm, NoWayOfSigningHandsOutASignatureByAnotherKeyThanTheCertificates) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const std::string container = Narrow(signer.container);
+  const Bytes digest = OpenSsl({"dgst -sha1 -binary", content});
+  // Each gives whether it made a signature, and what it wrote.
+  const std::pair<const char*, std::function<std::pair<bool, Bytes>()>> kWays[] = {
+      {"SignData",
+       [&] {
+         OutBuffer out;
+         const int made = SignData(content.data(), content.size(), signer.der.data(), signer.der.size(),
+                                   signer.Pin(), nullptr, ZORV_SIGN_IN_MEMORY, &out.data, &out.size);
+         return std::pair(made == 1, out.bytes());
+       }},
+      {"SignHash",
+       [&] {
+         MustSucceed(pkcs11Login(signer.Pin(), 1));
+         OutBuffer out;
+         const int made = SignHash(digest.data(), digest.size(), signer.der.data(), signer.der.size(), 0,
+                                   nullptr, &out.data, &out.size);
+         return std::pair(made == 1, out.data ? Attach(out.bytes(), content) : Bytes());
+       }},
+      {"streamed",
+       [&] {
+         std::filesystem::remove("streamed");
+         const bool made = InitCreateEdsWithPin(signer.der.data(), signer.der.size(), L"streamed", nullptr, 0,
+                                                signer.Pin()) &&
+                           CryptMessageUpdate(content.data(), content.size(), false) &&
+                           CryptMessageUpdate(nullptr, 0, true);
+         return std::pair(made, std::filesystem::exists("streamed") ? ReadFile("streamed") : Bytes());
+       }},
+  };
+  const Bytes genuinePublicKey = OpenSsl(
+      {"pkey -pubin -outform DER -in", ScratchFile(OpenSsl({"x509 -pubkey -noout -in", signer.certFile}))});
+  const std::pair<const char*, std::function<void()>> kTamperings[] = {
+      {"none", [] {}},
+      {"another private key under the pair's ID and label",
+       [&] {
+         hsm.Tool({"--delete-object --type privkey --id 01000000"});
+         Plant(root.keyFile, "privkey", "01000000", container);
+       }},
+      {"a copy of the public key under another ID",
+       [&] {
+         hsm.Tool({"--delete-object --type pubkey --id 01000000"});
+         PlantDer(genuinePublicKey, "pubkey", "0a0b0c0d", "copy");
+         Plant(root.keyFile, "privkey", "0a0b0c0d", "copy");
+       }},
+  };
+  for (const auto& [tampering, tamper] : kTamperings) {
+    tamper();
+    for (const auto& [way, sign] : kWays) {
+      SCOPED_TRACE(std::string(tampering) + ", " + way);
+      const auto [made, written] = sign();
+      if (std::string_view(tampering) == "none") {
+        ASSERT_TRUE(made);
+        EXPECT_EQ(VerifiedByOpenSsl(written, root), content);
+        continue;
+      }
+      EXPECT_FALSE(made);
+      EXPECT_EQ(TakeErrors().back(), 70054);
+      // A stream has written the content as it went, but never a signature.
+      if (std::string_view(way) == "streamed") {
+        EXPECT_FALSE(
+            TryOpenSsl({"cms -verify -binary -inform DER -in", written, "-CAfile", root.certFile}).ok());
+      } else {
+        EXPECT_EQ(written, Bytes());
+      }
+    }
+  }
 }
 
 TEST_F(OnSoftHsm, AGeneratedPrivateKeyIsSensitiveAndNeverExtractable) {
