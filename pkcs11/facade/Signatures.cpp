@@ -37,7 +37,7 @@ AlgsInfo AlgorithmsOf(const Config& config, CK_MECHANISM_TYPE mechanism) {
 Bytes SignedForm(const Config& config, CK_MECHANISM_TYPE mechanism, std::string_view hashOid,
                  ByteView digest) {
   if (mechanism != CKM_RSA_PKCS) return ToBytes(digest);
-  return EncodeDigestInfo(config.getMechanismByOid(hashOid, AlgClass::Hash), digest);
+  return EncodeDigestInfo(config.RequireMechanismByOid(hashOid, AlgClass::Hash), digest);
 }
 
 /// Gives the result of `work`. When that raises, logs out, whoever had logged in.
@@ -114,7 +114,7 @@ bool pkcs11Exp::Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& d
   return AttemptOnToken(__func__, [&](HardwareEDS& token) {
     Require(!signature.algorithmOid.empty());
     const Config config;
-    const CK_MECHANISM_TYPE mechanism = config.getMechanismByOid(signature.algorithmOid, AlgClass::Eds);
+    const CK_MECHANISM_TYPE mechanism = config.RequireMechanismByOid(signature.algorithmOid, AlgClass::Eds);
     const std::string_view hashOid =
         digest.algorithmOid.empty() ? signature.algorithmOid : digest.algorithmOid;
     return VerifyOnToken(token, config, key, mechanism, SignedForm(config, mechanism, hashOid, digest.value),

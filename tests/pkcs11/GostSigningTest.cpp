@@ -103,6 +103,7 @@ TEST_F(GostSigning, AFailedSignatureLogsOut) {
       {{"C_FindObjectsInit"}, {70014, 71011}},
       {{"C_FindObjects"}, {70049}},
       {{"C_DigestInit"}, {70006, 71011}},
+      {{"C_DigestInit", CKR_MECHANISM_INVALID}, {70006, 71021, 1007}},
       {{"C_DigestUpdate"}, {70008, 71011}},
       {{"C_DigestFinal"}, {70009, 71011}},
       {{"C_SignInit", CKR_KEY_FUNCTION_NOT_PERMITTED}, {70010, 71019}},

@@ -89,6 +89,21 @@ TEST_F(OnSoftHsm, VerifiesWhatOpenSslSigned) {
   EXPECT_FALSE(Verify(message).Signer().signatureValid);
 }
 
+TEST_F(OnSoftHsm, ADigestThatTheTablesCannotMakeIsAnUnsupportedAlgorithm) {
+  Trust(root);
+  InstallCrl(root.Crl({.digest = "sha1"}));
+  const TestCert signer = root.Issue({.digest = "sha1"});
+  const Bytes attached = PeerSigned(signer, content, "-nodetach -md sha256");
+  const Bytes detached = PeerSigned(signer, content, "-md sha256");
+  hsm.Open();
+  // The default tables have no row for SHA-256: no verdict, and no broken signature either.
+  for (const Verification& outcome :
+       {Verify(attached), VerifyStreamed(1000, attached), Verify(detached, content)}) {
+    EXPECT_FALSE(outcome.completed) << outcome;
+    EXPECT_THAT(outcome.codes, testing::Contains(1007)) << outcome;
+  }
+}
+
 TEST_F(OnSoftHsm, HashesOfOneSessionDoNotDisturbEachOther) {
   hsm.Open();
   const Signer signer = NewSigner();
@@ -117,8 +132,7 @@ TEST_F(OnSoftHsm, EmptyInputHashes) {
   hsm.Open();
   ASSERT_TRUE(Succeeded(InitHashFile(oid::kSha1)));
   EXPECT_EQ(FinishHash(), FromHex("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
-  EXPECT_TRUE(FailedWith(InitHashFile(oid::kSha256), {70006, 71021}))
-      << "the default tables have no row for it";
+  EXPECT_TRUE(FailedWith(InitHashFile(oid::kSha256), {1007})) << "the default tables have no row for it";
 }
 
 TEST_F(OnSoftHsm, APlantedPrivateKeySurvivesGenerationAndDeletion) {
