@@ -97,14 +97,15 @@ Pkcs11SignParamPtr pkcs11Exp::SignInit(const SubjectPublicKeyInfo& key, const wc
 
 std::optional<Bytes> pkcs11Exp::Sign(Pkcs11SignParam& param, const DigestValueInfo& digest) {
   return Attempt(__func__, [&] {
-    const LockedSession token(param.hardwareEDS);
-    Bytes signature = LoggingOutOnFailure(*token, param.login, [&] {
+    const LockedSession locked(param.hardwareEDS);
+    HardwareEDS& token = locked.Open(Error::TokenSignFailed);
+    Bytes signature = LoggingOutOnFailure(token, param.login, [&] {
       const Bytes data = SignedForm(Config(), param.mechanism, digest.algorithmOid, digest.value);
-      return signDigest(*token, param.privateKeyHandle, param.mechanism, data);
+      return signDigest(token, param.privateKeyHandle, param.mechanism, data);
     });
     param.login.Keep();
-    Require(logoutOnToken(*token));
-    Require(FitsCertificate(*token, param, digest, signature), Error::TokenKeyMismatch);
+    Require(logoutOnToken(token));
+    Require(FitsCertificate(token, param, digest, signature), Error::TokenKeyMismatch);
     return std::optional(std::move(signature));
   });
 }

@@ -129,7 +129,7 @@ TEST_F(GostSigning, TheCallersLoginServesOneSignature) {
   ASSERT_TRUE(Succeeded(pkcs11Login(kSoftTokenPin, 1)));
   EXPECT_TRUE(FailedWith(TrySign(signer, kSoftTokenPin), {70004, 71044}));
   EXPECT_TRUE(Succeeded(TrySign(signer, nullptr)));
-  EXPECT_TRUE(FailedWith(TrySign(signer, nullptr), {70048}));
+  EXPECT_TRUE(FailedWith(TrySign(signer, nullptr), {70048, 71045})) << "the login has ended";
 }
 
 TEST_F(GostSigning, ACancelledStreamEndsOnlyItsOwnLogin) {

@@ -128,6 +128,36 @@ TEST_F(OnSoftHsm, HashesOfOneSessionDoNotDisturbEachOther) {
   EXPECT_EQ(VerifiedByOpenSsl(Sign(signer, content), root), content);
 }
 
+TEST_F(OnSoftHsm, WorkThatLostItsSessionOrLoginSaysSo) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const Bytes digest = OpenSsl({"dgst -sha1 -binary", content});
+  MustSucceed(pkcs11Login(signer.Pin(), 1));
+  SignDigest(signer, digest);
+  OutBuffer out;
+  EXPECT_TRUE(FailedWith(SignHash(digest.data(), digest.size(), signer.der.data(), signer.der.size(), 0,
+                                  nullptr, &out.data, &out.size),
+                         {70048, 71045}))
+      << "the signature ended the login";
+
+  const std::pair<const char*, std::function<int()>> kStreams[] = {
+      {"signing", [&] { return CryptMessageUpdate(content.data(), content.size(), true); }},
+      {"hashing", [&] { return UpdateHashFile(content.data(), content.size()); }},
+  };
+  for (const auto& [name, resume] : kStreams) {
+    SCOPED_TRACE(name);
+    hsm.Open();
+    StartSigning(signer, 0, L"signed");
+    MustSucceed(InitHashFile(oid::kSha1));
+    MustSucceed(CryptMessageUpdate(content.data(), 100, false));
+    MustSucceed(UpdateHashFile(content.data(), 100));
+    pkcs11CloseSession();
+    EXPECT_FALSE(resume());
+    EXPECT_THAT(TakeErrors(), testing::Contains(71030)) << "the session was closed";
+    CancelCreateEdsOperation();
+  }
+}
+
 TEST_F(OnSoftHsm, EmptyInputHashes) {
   hsm.Open();
   ASSERT_TRUE(Succeeded(InitHashFile(oid::kSha1)));
