@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "crypto/CryptoApi.h"
 #include "crypto/csp/AlgorithmNeeds.h"
 #include "pkcs11/facade/Attempt.h"
@@ -62,14 +64,17 @@ bool VerifyOnToken(HardwareEDS& token, const Config& config, const SubjectPublic
 }
 
 /// Whether the certificate's key verifies what the token signed: the private key was found through the
-/// token's objects, and nothing there ties it to that key. In software where the provider knows the
+/// token's objects, and nothing there ties it to that key. In software where a provider knows the
 /// algorithm; otherwise on the token, but never with the token's own objects.
 bool FitsCertificate(HardwareEDS& token, const Pkcs11SignParam& param, const DigestValueInfo& digest,
                      ByteView signature) {
   const IsolatedErrors asked;
   const SignValueInfo value{param.keyAlgorithmOid, signature};
   if (AlgorithmNeeds::ForVerification(digest.algorithmOid, value.algorithmOid)) {
-    return API::Verify(*param.certificateKey, digest, value);
+    if (API::Verify(*param.certificateKey, digest, value)) return true;
+    // SetTrustedCSP may have left out every provider that could judge it.
+    const ErrorCodes codes = ErrorRouting::PeekCodes();
+    if (std::ranges::find(codes, Error::NoSuitableProvider) == codes.end()) return false;
   }
   const Config config;
   return VerifyOnToken(token, config, *param.certificateKey, param.mechanism,

@@ -251,6 +251,16 @@ TEST_F(OnSoftHsm, NoWayOfSigningHandsOutASignatureByAnotherKeyThanTheCertificate
   }
 }
 
+TEST_F(OnSoftHsm, WithTheProvidersLeftOutTheTokenChecksItsSignatureWithTheCertificatesKey) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const wchar_t* const others[] = {kGostProviderName};
+  SetTrustedCSP(others, 1);
+  const Bytes message = Sign(signer, content);
+  SetTrustedCSP(nullptr, 0);
+  EXPECT_EQ(VerifiedByOpenSsl(message, root), content);
+}
+
 TEST_F(OnSoftHsm, AGeneratedPrivateKeyIsSensitiveAndNeverExtractable) {
   hsm.Open();
   ASSERT_TRUE(Succeeded(TryRequest(RsaKey(L"kept"))));
