@@ -2,7 +2,6 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <barrier>
 #include <cstdio>
 #include <thread>
@@ -261,9 +260,9 @@ TEST(TokenSession, TheModuleThatWasCheckedIsTheOneLoaded) {
   const fs::path module = folder / "module.so", other = folder / "other";
   CopyOfModule(token, module, 0, fs::perms::owner_all);
   ASSERT_EQ(mkfifo(other.c_str(), 0600), 0);
-  std::atomic<bool> done = false;
-  std::jthread swapper([&] {
-    while (!done) renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  const std::jthread swapper([&](const std::stop_token& stop) {
+    while (!stop.stop_requested())
+      renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
   });
   const Child lister(
       [&] {
@@ -272,7 +271,34 @@ TEST(TokenSession, TheModuleThatWasCheckedIsTheOneLoaded) {
       },
       30);
   EXPECT_TRUE(lister.Succeeds()) << "a FIFO was opened as the module";
-  done = true;
+}
+
+TEST(TokenSession, AModuleSwappedInAfterTheCheckIsNeverLoaded) {
+  const SoftToken token;
+  const SoftHsm hsm;
+  const TrustedFolder folder;
+  const fs::path module = folder / "module.so", planted = folder / "planted.so";
+  CopyOfModule(token, module, 0, fs::perms::owner_all);
+  fs::copy_file(fs::canonical(Narrow(kSoftHsmPath)), planted);
+  ASSERT_EQ(chown(planted.c_str(), Nobody(), Nobody()), 0);
+  fs::permissions(planted, fs::perms::all);
+  // Stopped however the test ends.
+  const std::jthread swapper([&](const std::stop_token& stop) {
+    while (!stop.stop_requested())
+      renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, planted.c_str(), RENAME_EXCHANGE);
+  });
+  int loads = 0, plantedLoads = 0;
+  for (int i = 0; i < 300; ++i) {
+    uint32_t count = 0;
+    tokenInfo** tokens = nullptr;
+    if (!pkcs11EnumTokens(Wide(module.string()).c_str(), &count, &tokens)) continue;
+    ++loads;
+    for (const tokenInfo* info : std::span(tokens, count))
+      plantedLoads += info->serialNumber == hsm.serialNumber;
+    pkcs11FreeTokenInfos(&tokens, count);
+  }
+  EXPECT_EQ(plantedLoads, 0) << "the file that was judged is not the one that was loaded";
+  EXPECT_GT(loads, 0) << "our own module was never loaded";
 }
 
 TEST(TokenSession, AModuleThatTheHostInitialisedIsLeftToIt) {
