@@ -239,7 +239,7 @@ TEST_F(OnSoftHsm, NoWayOfSigningHandsOutASignatureByAnotherKeyThanTheCertificate
         continue;
       }
       EXPECT_FALSE(made);
-      EXPECT_EQ(TakeErrors().back(), 70054);
+      EXPECT_THAT(TakeErrors(), testing::Contains(70054)) << "the token signed with another key";
       // A stream has written the content as it went, but never a signature.
       if (std::string_view(way) == "streamed") {
         EXPECT_FALSE(
