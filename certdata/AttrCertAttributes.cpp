@@ -19,7 +19,7 @@ std::vector<AsnObject<Attribute>> AttrCertAttributeClass::FortameAttCertAttr(
 AsnObject<Attribute> AttrCertAttributeClass::FortameRoleSyntax(const RoleAttr& role) {
   auto attribute = AsnObject<Attribute>::Create();
   const bool built = GuardStep(__func__, Error::RoleBuildFailed, [&] {
-    const std::string name = NarrowName(kCodePage1252, role.roleName);
+    const std::string name = NarrowName(StringType::Ia5, role.roleName);
     Require(!name.empty());
     const auto syntax = AsnObject<RoleSyntax>::Create();
     SetGeneralName(syntax->roleName, GeneralName_PR_uniformResourceIdentifier, AsBytes(name));

@@ -44,8 +44,14 @@ struct RecordDeleter;
 struct SignValueInfo;
 struct SubjectPublicKeyInfo;
 using EnvelopeRecipients = std::vector<const Certificate*>;
-/// The certificates that may open a message, by the position of their RecipientInfo.
-using RecipientCandidates = std::map<uint32_t, const Certificate*>;
+/// A certificate that may open a message, and the position of the RecipientInfo that names it.
+struct RecipientCandidate {
+  uint32_t index;
+  const Certificate* cert;
+};
+/// In the order in which they are tried. Several may share a RecipientInfo, as when a CA gave one serial
+/// number twice.
+using RecipientCandidates = std::vector<RecipientCandidate>;
 
 // Stores (crypto/stores/StoreList.h).
 class ParsedCert;
@@ -164,6 +170,11 @@ class Common {
   /// True only for a valid signature; false also for algorithms that the back end lacks.
   static bool Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
                      const SignValueInfo& signature);
+  /// False when Verify would be false for any signature of this kind by `key`, because the back end lacks
+  /// the algorithm or its parameters. A token is asked nothing: its answers count. Leaves the error record
+  /// alone.
+  static bool OffersVerification(const SubjectPublicKeyInfo& key, std::string_view digestOid,
+                                 std::string_view signatureOid);
 
   /// The EnvelopedData is appended to `output`, which must outlive `envelope`.
   static bool InitEncrypt(CommonEncryptionParam& envelope, Bytes& output,
@@ -171,9 +182,9 @@ class Common {
   static bool EncryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last);
   /// The plaintext is appended to `output`, which must outlive `envelope`, once FindSessionKey has succeeded.
   static bool InitDecrypt(CommonEncryptionParam& envelope, Bytes& output);
-  /// The position of the first candidate whose private key opens the message.
-  static std::optional<uint32_t> FindSessionKey(CommonEncryptionParam& envelope,
-                                                const RecipientCandidates& candidates);
+  /// The position in `candidates` of the first whose private key opens the message.
+  static std::optional<size_t> FindSessionKey(CommonEncryptionParam& envelope,
+                                              const RecipientCandidates& candidates);
   static bool DecryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last);
 
   /// Makes a key pair, or opens an existing container, and gives the public key.
@@ -213,6 +224,9 @@ class Common {
   /// Whether installing `crl` would take the place of a CRL in the store, by the back end's rule. True also
   /// when the store cannot be read.
   static bool ReplacesStoredCRL(const ParsedCrl& crl, const std::wstring& store);
+  /// The CRLs of the store that installing `crl` would replace, by the back end's rule, read afresh: a
+  /// process cache may miss what another process installed. Empty also when the store cannot be read.
+  static std::vector<CrlPtr> GetCRLSeriesFromStore(const ParsedCrl& crl, const std::wstring& store);
   /// Both are true when there was a copy and none remains.
   static bool DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store);
   static bool DeleteCRLFromStore(const std::wstring& store, const ParsedCrl& crl);

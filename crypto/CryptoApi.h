@@ -88,6 +88,9 @@ class API {
   static std::optional<Bytes> Sign(const ApiSignParam& param, const DigestValueInfo& digest);
   static bool Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
                      const SignValueInfo& signature);
+  /// Whether a provider checks signatures of this kind by `key`, so that Verify's false means a broken one.
+  static bool OffersVerification(const SubjectPublicKeyInfo& key, std::string_view digestOid,
+                                 std::string_view signatureOid);
 
   // ---- Keys and containers (crypto/csp/CreateCryptKeys.cpp, Containers.cpp) ----
 
@@ -101,8 +104,8 @@ class API {
   static ApiEncryptParamPtr InitEncrypt(Bytes& output, const EnvelopeRecipients& recipients);
   static bool EncryptUpdate(ApiEncryptParam& param, ByteView data, bool last);
   static ApiEncryptParamPtr InitDecrypt(Bytes& output);
-  static std::optional<uint32_t> FindSessionKey(ApiEncryptParam& param, const RecipientCandidates& candidates,
-                                                const wchar_t* pin);
+  static std::optional<size_t> FindSessionKey(ApiEncryptParam& param, const RecipientCandidates& candidates,
+                                              const wchar_t* pin);
   static bool DecryptUpdate(ApiEncryptParam& param, ByteView data, bool last);
 
   // ---- System stores (crypto/stores/SystemStores.cpp) ----

@@ -58,8 +58,8 @@ class pkcs11Exp {
                                            const wchar_t* pin);
   static bool EncryptUpdate(Pkcs11EncryptParam& param, ByteView data, bool last);
   static Pkcs11EncryptParamPtr InitDecrypt(Bytes& output);
-  static std::optional<uint32_t> FindSessionKey(Pkcs11EncryptParam& param,
-                                                const RecipientCandidates& candidates, const wchar_t* pin);
+  static std::optional<size_t> FindSessionKey(Pkcs11EncryptParam& param,
+                                              const RecipientCandidates& candidates, const wchar_t* pin);
   static bool DecryptUpdate(Pkcs11EncryptParam& param, ByteView data, bool last);
 };
 

@@ -24,8 +24,9 @@ void EnterExport(const char* name) {
   ErrorRouting::InitZorvTreskError();
 }
 
-void LeaveExport(const char* name, const ExportProtocol& protocol) noexcept {
-  if (!protocol.keepsRecord) ErrorRouting::DeleteZorvTreskError();
+void LeaveExport(const char* name, const ExportProtocol& protocol, int result) noexcept {
+  const bool failed = protocol.failureResultKeepsRecord && result == protocol.failureResult;
+  if (!protocol.keepsRecord && !failed) ErrorRouting::DeleteZorvTreskError();
   LoggerRouting::AddTraceMessage(name, fun_end);
   LoggerRouting::FreeLogger();
 }

@@ -15,11 +15,14 @@ struct ExportProtocol {
   int failureResult = 0;
   /// Leaves the record in place on success, so that the reasons of a verdict can be read.
   bool keepsRecord = false;
+  /// Leaves the record in place also when the work returns `failureResult`, as an export does that answers a
+  /// failure with a message of its own instead of raising.
+  bool failureResultKeepsRecord = false;
 };
 
 namespace detail {
 void EnterExport(const char* name);
-void LeaveExport(const char* name, const ExportProtocol& protocol) noexcept;
+void LeaveExport(const char* name, const ExportProtocol& protocol, int result) noexcept;
 /// Must be called from a catch clause.
 void FailExport(const char* name, int line, const ExportProtocol& protocol) noexcept;
 }  // namespace detail
@@ -37,7 +40,7 @@ int GuardExport(const char* name, const ExportProtocol& protocol, Work&& work,
     } else {
       result = work();
     }
-    detail::LeaveExport(name, protocol);
+    detail::LeaveExport(name, protocol, result);
     return result;
   } catch (...) {
     detail::FailExport(name, static_cast<int>(where.line()), protocol);

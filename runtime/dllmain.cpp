@@ -1,13 +1,17 @@
 // Load and unload. This is the one place that fixes their order; all other process-wide state starts empty.
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 
 #include "base/FileTrust.h"
+#include "crypto/primitives/GostKernels.h"
 #include "runtime/Console.h"
 #include "runtime/files/NamedFile.h"
 #include "runtime/http/Curl.h"
+#include "runtime/log/LoggerRouting.h"
 #include "runtime/log/ZorvLogger.h"
+#include "runtime/text/Text.h"
 #include "zorv/slots.h"
 
 uint32_t tlsHashingFileClassIndex = 0;
@@ -57,9 +61,21 @@ void initialize() {
   for (const uint32_t* key : kSlotKeys) pthread_key_delete(*key);
 }
 
+/// The GOST rounds choose their path before the log is open, and cannot write to it.
+void TraceIgnoredGostPath() {
+  const char* ignored = IgnoredGostPathSetting();
+  if (!ignored) return;
+  std::wstring value = FromUtf8(ignored);
+  std::ranges::replace_if(
+      value, [](wchar_t c) { return c < L' '; }, L'?');
+  LoggerRouting::AddTraceMessage(
+      __func__, L" ZORV_GOST_PATH \"" + value + L"\" is not scalar, ssse3 or avx2, and is ignored");
+}
+
 struct LoadUnloadHandler {
   LoadUnloadHandler() {
     zorvLogger.Start();
+    TraceIgnoredGostPath();
     untrustedPathObserver = TraceUntrustedPath;
     PrintLine("load zorvlib");
     initialize();

@@ -20,7 +20,18 @@ int32_t LowestFailureBit(const PKIFailureInfo_t* bits) {
 }  // namespace
 
 void AppendStatusText(PKIStatusInfo& status, std::wstring_view text) {
-  SetBytes(AppendNew(Ensure(status.statusString)), AsBytes(ToUtf8(text)));
+  SetBytes(AppendNew(Ensure(status.statusString)), AsBytes(NarrowName(StringType::Utf8, text)));
+}
+
+bool IsStatusText(const wchar_t* text) {
+  return NarrowExactly(StringType::Utf8, TextOrEmpty(text)).has_value();
+}
+
+void QuoteErrorMessages(PKIStatusInfo& status) {
+  const ErrorCodes codes = ErrorRouting::PeekCodes();
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+    AppendStatusText(status, ErrorRouting::GetTreskErrorInfo(*code));
+  }
 }
 
 void AppendErrorMessages(PKIStatusInfo& status) {

@@ -12,9 +12,17 @@ constexpr bool IsFailureBit(int32_t number) {
   return number >= PKIFailureInfo_badAlg && number <= PKIFailureInfo_duplicateCertReq;
 }
 
+/// Raises with Error::BadArgument for text that a UTF8String cannot hold whole (an unpaired surrogate, a
+/// value above U+10FFFF): a status says what it was given or fails.
 void AppendStatusText(PKIStatusInfo& status, std::wstring_view text);
 
-/// Appends the messages of the thread's error codes, newest first, and deletes the record.
+/// Whether AppendStatusText takes `text`; null counts as no text, which it takes.
+bool IsStatusText(const wchar_t* text);
+
+/// Appends the messages of the thread's error codes, newest first; the record stays.
+void QuoteErrorMessages(PKIStatusInfo& status);
+
+/// The same, and deletes the record.
 void AppendErrorMessages(PKIStatusInfo& status);
 
 /// Makes `status` a rejection for this reason, in place of any earlier one.

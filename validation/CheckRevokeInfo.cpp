@@ -3,11 +3,12 @@
 #include "validation/crl/CrlManagment.h"
 #include "validation/ocsp/OcspManagment.h"
 
-void CheckRevokeInfo::CheckRevoke(const CertPtr& cert, const CertPtr& anchor, const CertPtr& issuer) {
+void CheckRevokeInfo::CheckRevoke(const CertPtr& cert, const CertPtr& anchor, const CertPtr& issuer,
+                                  const std::vector<CrlPtr>& carried) {
   const AutoLogger trace(__func__);
   const IsolatedErrors isolated;
   AskResponder(cert, issuer);
-  if (revStatus_ == kRevocationUndecided) ConsultCrls(cert, anchor);
+  if (revStatus_ == kRevocationUndecided) ConsultCrls(cert, anchor, carried);
 }
 
 void CheckRevokeInfo::AskResponder(const CertPtr& cert, const CertPtr& issuer) {
@@ -29,8 +30,10 @@ void CheckRevokeInfo::AskResponder(const CertPtr& cert, const CertPtr& issuer) {
   crls_.clear();
 }
 
-void CheckRevokeInfo::ConsultCrls(const CertPtr& cert, const CertPtr& anchor) {
+void CheckRevokeInfo::ConsultCrls(const CertPtr& cert, const CertPtr& anchor,
+                                  const std::vector<CrlPtr>& carried) {
   CrlManagment checker(cert, anchor);
+  checker.AlsoWeigh(carried);
   if (!checker.VerifyCertByCrl()) return;
   revStatus_ = checker.Reason();
   crls_ = checker.GetAllCrl();

@@ -16,9 +16,11 @@ inline constexpr Error OCSP_RESP_UNKNOWN_STATUS = Error::OcspStatusUnknown;
 /// the evidence that decided. Threads may fill different objects at once.
 class CheckRevokeInfo {
  public:
-  /// `anchor` and `issuer` are from the certificate's chain; a null one is looked for. Leaves the thread's
-  /// error record alone, so it can be the whole body of a worker.
-  void CheckRevoke(const CertPtr& cert, const CertPtr& anchor = nullptr, const CertPtr& issuer = nullptr);
+  /// `anchor` and `issuer` are from the certificate's chain; a null one is looked for. `carried` CRLs, from a
+  /// signed message, are weighed beside the stored ones (CrlFinder). Leaves the thread's error record alone,
+  /// so it can be the whole body of a worker.
+  void CheckRevoke(const CertPtr& cert, const CertPtr& anchor = nullptr, const CertPtr& issuer = nullptr,
+                   const std::vector<CrlPtr>& carried = {});
 
   /// kNotRevoked, a CRLReason, or kRevocationUndecided.
   int32_t GetRevStatus() const { return revStatus_; }
@@ -31,7 +33,7 @@ class CheckRevokeInfo {
 
  private:
   void AskResponder(const CertPtr& cert, const CertPtr& issuer);
-  void ConsultCrls(const CertPtr& cert, const CertPtr& anchor);
+  void ConsultCrls(const CertPtr& cert, const CertPtr& anchor, const std::vector<CrlPtr>& carried);
 
   int32_t revStatus_ = kRevocationUndecided;
   std::vector<CrlPtr> crls_;

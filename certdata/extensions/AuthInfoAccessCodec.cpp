@@ -14,8 +14,8 @@ namespace {
 using LocationsByMethod = std::multimap<std::wstring, std::wstring>;
 
 void WriteDescription(AccessDescription& to, const AuthInfoAccessDescription& description) {
-  const std::string method = NarrowName(kCodePage1252, description.accessMethod);
-  const std::string location = NarrowName(kCodePage1252, description.accessLocation);
+  const std::string method = NarrowOid(description.accessMethod);
+  const std::string location = NarrowName(StringType::Ia5, description.accessLocation);
   Require(!method.empty() && !location.empty(), Error::BadExtensionParameters);
   Require(Common::SetObjectIdentifier(to.accessMethod, method));
   SetGeneralName(to.accessLocation, GeneralName_PR_uniformResourceIdentifier, AsBytes(location));

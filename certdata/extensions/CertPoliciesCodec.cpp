@@ -15,7 +15,7 @@ namespace {
 
 void WriteDisplayText(DisplayText& to, const wchar_t* text) {
   to.present = DisplayText_PR_utf8String;
-  SetBytes(to.choice.utf8String, AsBytes(NarrowName(kCodePageUtf8, text)));
+  SetBytes(to.choice.utf8String, AsBytes(NarrowName(StringType::Utf8, text)));
 }
 
 void WriteReference(NoticeReference& to, const CP_NoticeReference& reference) {
@@ -37,7 +37,7 @@ void WriteQualifier(PolicyQualifierInfo& to, const CP_PolicyQualifierInfo& info)
   const auto qualifier = AsnObject<Qualifier>::Create();
   if (id == oid::kCpsQualifier && info.cpsUri) {
     qualifier->present = Qualifier_PR_cPSuri;
-    SetBytes(qualifier->choice.cPSuri, AsBytes(NarrowName(kCodePage1252, info.cpsUri)));
+    SetBytes(qualifier->choice.cPSuri, AsBytes(NarrowName(StringType::Ia5, info.cpsUri)));
   } else if (id == oid::kUserNoticeQualifier && info.userNotice) {
     qualifier->present = Qualifier_PR_userNotice;
     WriteNotice(qualifier->choice.userNotice, *info.userNotice);

@@ -54,7 +54,7 @@ AsnObject<Extension> FormateCRLDisrtPoins(const CRLDistrPoints& points, const ch
   for (const DistrPoint& point : CallerRecords(points.points, points.count)) {
     for (const wchar_t* url : UrlsOf(point.name)) {
       SetGeneralName(AppendNew(name.choice.fullName), GeneralName_PR_uniformResourceIdentifier,
-                     AsBytes(NarrowName(kCodePage1252, url)));
+                     AsBytes(NarrowName(StringType::Ia5, url)));
     }
   }
   return MakeExtension(oid, points.critical, EncodeOrFail(*value));

@@ -7,7 +7,7 @@
 namespace {
 
 void WriteText(UTF8String_t& value, const wchar_t* text, Error whenEmpty) {
-  const std::string utf8 = NarrowName(kCodePageUtf8, text);
+  const std::string utf8 = NarrowName(StringType::Utf8, text);
   Require(!utf8.empty(), whenEmpty);
   SetBytes(value, AsBytes(utf8));
 }

@@ -28,7 +28,7 @@ constexpr TextList kTextLists[] = {
 };
 
 void AppendText(GeneralNames& names, GeneralName_PR kind, const wchar_t* text) {
-  const std::string narrow = NarrowName(kCodePage1252, text);
+  const std::string narrow = NarrowName(StringType::Ia5, text);
   if (narrow.empty()) return;
   const auto octets = kind == GeneralName_PR_iPAddress ? ParseIpAddress(narrow) : ToBytes(AsBytes(narrow));
   Require(octets);

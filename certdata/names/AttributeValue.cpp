@@ -38,7 +38,7 @@ std::optional<AttributeText> ReadAttributeValue(ByteView encoding) {
 }
 
 Bytes WriteAttributeValue(StringType type, const wchar_t* text) {
-  return ber::WriteElement(static_cast<ber::Tag>(type), AsBytes(NarrowName(CodePageOf(type), text)));
+  return ber::WriteElement(static_cast<ber::Tag>(type), AsBytes(NarrowName(type, text)));
 }
 
 std::optional<std::wstring> Common::ConvertAttrValueToWString(const ANY& value) {

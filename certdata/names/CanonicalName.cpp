@@ -5,7 +5,6 @@
 
 #include "asn1/AsnValues.h"
 #include "asn1/ber/Tlv.h"
-#include "certdata/Common.h"
 #include "certdata/names/AttributeValue.h"
 #include "certdata/names/CertRdn.h"
 #include "runtime/text/Text.h"
@@ -34,17 +33,6 @@ CanonicalName::CanonicalName(const Name& name) {
     Add(std::move(attributes));
   }
   std::ranges::sort(attributes_);
-}
-
-CanonicalName CanonicalName::ShownPartOf(const Name& name) {
-  CanonicalName shown;
-  for (const auto& rdn : Items(name.choice.rdnsequence)) {
-    const auto attributes = Items(rdn);
-    if (attributes.empty() || !Common::ConvertAttrValueToWString(attributes.front().value)) continue;
-    shown.Add({CanonicalAttribute(attributes.front())});
-  }
-  std::ranges::sort(shown.attributes_);
-  return shown;
 }
 
 void CanonicalName::Add(std::vector<std::string> rdn) {

@@ -14,9 +14,6 @@ class CanonicalName {
   CanonicalName() = default;
   explicit CanonicalName(const Name& name);
 
-  /// Only the attributes whose text a Cert_RDN shows: not the later ones of an RDN, nor a UniversalString.
-  static CanonicalName ShownPartOf(const Name& name);
-
   bool IsEmpty() const { return attributes_.empty(); }
 
   /// Whether this name has every attribute of `subtree`.

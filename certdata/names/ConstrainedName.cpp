@@ -87,9 +87,7 @@ const Matcher* FindMatcher(GeneralName_PR kind) {
 }  // namespace
 
 ConstrainedName ConstrainedName::From(const Name& name) {
-  return {.kind = GeneralName_PR_directoryName,
-          .directory = CanonicalName(name),
-          .shownDirectory = CanonicalName::ShownPartOf(name)};
+  return {.kind = GeneralName_PR_directoryName, .directory = CanonicalName(name)};
 }
 
 ConstrainedName ConstrainedName::From(const GeneralName& name) {
@@ -113,10 +111,9 @@ bool ConstrainedName::LiesIn(const ConstrainedName& subtree) const {
   return matcher && matcher->liesIn(*this, subtree);
 }
 
-bool ConstrainedName::VisiblyLiesIn(const ConstrainedName& subtree) const {
+bool ConstrainedName::LiesInPermitted(const ConstrainedName& subtree) const {
   if (!LiesIn(subtree)) return false;
-  return kind != GeneralName_PR_directoryName ||
-         (directory.StartsWith(subtree.directory) && shownDirectory.IncludeOtherRDN(subtree.shownDirectory));
+  return kind != GeneralName_PR_directoryName || directory.StartsWith(subtree.directory);
 }
 
 size_t ConstrainedName::Cost() const {

@@ -11,7 +11,6 @@ struct ConstrainedName {
   GeneralName_PR kind;
   std::string value{};  ///< UTF-8 of an e-mail address, DNS name or URI; the octets of an IP address or range
   CanonicalName directory{};
-  CanonicalName shownDirectory{};  ///< What of `directory` a caller gets to see.
 
   static ConstrainedName From(const Name& name);
   static ConstrainedName From(const GeneralName& name);
@@ -25,10 +24,9 @@ struct ConstrainedName {
   bool LiesIn(const ConstrainedName& subtree) const;
 
   /// The stricter test for a permitted subtree. A directory name must begin with the subtree's RDNs (RFC
-  /// 5280 4.2.1.10), or "C=RU, O=Evil, CN=x, O=Good" would be a name of Good. Besides, what a caller is
-  /// shown must have the subtree's attributes, or a name whose "O=Good" is a UniversalString, which the
-  /// caller does not see, would pass.
-  bool VisiblyLiesIn(const ConstrainedName& subtree) const;
+  /// 5280 4.2.1.10), or "C=RU, O=Evil, CN=x, O=Good" would be a name of Good. Two RDNs match when they hold
+  /// the same attributes in any order, whatever string types their text is in (RFC 5280 7.1).
+  bool LiesInPermitted(const ConstrainedName& subtree) const;
 
   /// The work of one comparison with this name, in units of a short one.
   size_t Cost() const;

@@ -115,7 +115,7 @@ bool NameConstraintChecker::CheckConstraints(const Certificate& cert) const {
 bool NameConstraintChecker::Constraints::Admit(const ConstrainedName& name) const {
   const auto sameKind = [&](const ConstrainedName& subtree) { return subtree.kind == name.kind; };
   const auto contains = [&](const ConstrainedName& subtree) { return name.LiesIn(subtree); };
-  const auto permits = [&](const ConstrainedName& subtree) { return name.VisiblyLiesIn(subtree); };
+  const auto permits = [&](const ConstrainedName& subtree) { return name.LiesInPermitted(subtree); };
   const bool restricted = std::ranges::any_of(permitted, sameKind);
   // RFC 5280 4.2.1.10: a critical constraint is either processed or the certificate is refused.
   if (!name.CanBeMatched()) return !critical || (!restricted && std::ranges::none_of(excluded, sameKind));

@@ -30,8 +30,24 @@ std::wstring WidenUnits(size_t unitSize, ByteView octets) {
   return WithoutZeros(std::move(text));
 }
 
-std::string NarrowName(uint32_t codePage, std::wstring_view wide) {
-  auto narrow = codePage == kCodePageUtf8 ? ToUtf8Exactly(wide) : ToCp1252Exactly(wide);
-  Require(narrow);
+std::optional<std::string> NarrowExactly(StringType type, std::wstring_view text) {
+  switch (type) {
+    case StringType::Utf8:
+      return ToUtf8Exactly(text);
+    case StringType::Numeric:
+      return ToAsciiExactly(AsciiSet::Numeric, text);
+    case StringType::Printable:
+      return ToAsciiExactly(AsciiSet::Printable, text);
+    case StringType::Ia5:
+      return ToAsciiExactly(AsciiSet::Ia5, text);
+    default:
+      // The library writes no other string type.
+      return std::nullopt;
+  }
+}
+
+std::string NarrowName(StringType type, std::wstring_view text) {
+  auto narrow = NarrowExactly(type, text);
+  Require(narrow, Error::BadArgument);
   return std::move(*narrow);
 }

@@ -1,10 +1,16 @@
 // Signing and verifying digests. The provider's signature values are little-endian, those of CMS big-endian.
 #include <algorithm>
+#include <vector>
 
+#include <AsnTypes.h>
+
+#include "asn1/AsnValues.h"
+#include "asn1/ber/Tlv.h"
 #include "crypto/CryptoApi.h"
 #include "crypto/csp/AlgorithmNeeds.h"
 #include "crypto/csp/DsaSignature.h"
 #include "platform/csp/CryptoApi.h"
+#include "runtime/errors/ErrorRouting.h"
 #include "runtime/errors/Failure.h"
 
 namespace {
@@ -26,6 +32,19 @@ HCRYPTHASH_ptr HashWithValue(HCRYPTPROV provider, ALG_ID algorithm, ByteView val
   if (!CryptCreateHash(provider, algorithm, hash.put()) || !CryptSetHashParam(hash.get(), HP_HASHVAL, value))
     return {};
   return hash;
+}
+
+constexpr size_t kDsaNumberSize = 20;
+
+/// The provider's DSA takes r and s of 20 octets, and the digest that fills them: SHA-1, with a q of 160 bits
+/// among the key's own parameters (RFC 3279 2.3.2).
+bool FitsProviderDsa(const SubjectPublicKeyInfo& key, ALG_ID hash) {
+  if (hash != CALG_SHA1 || !key.algorithm.parameters) return false;
+  const std::vector<ber::Element> numbers = ber::Children(BytesOf(*key.algorithm.parameters));
+  if (numbers.size() != 3) return false;
+  ByteView q = numbers[1].content;
+  while (!q.empty() && q.front() == 0) q = q.subspan(1);
+  return q.size() == kDsaNumberSize;
 }
 
 Bytes ToProviderOrder(const SignValueInfo& signature) {
@@ -74,4 +93,12 @@ bool API::Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,
   if (!provider) return false;
   const auto hash = HashWithValue(provider->hProv.get(), needs->hash, digest.value);
   return hash && CryptVerifySignatureA(hash.get(), ToProviderOrder(signature), provider->hKey.get());
+}
+
+bool API::OffersVerification(const SubjectPublicKeyInfo& key, std::string_view digestOid,
+                             std::string_view signatureOid) {
+  const IsolatedErrors isolated;
+  const auto needs = AlgorithmNeeds::ForVerification(digestOid, signatureOid);
+  if (!needs || !needs->ChooseProvider(&key)) return false;
+  return needs->publicKey != CALG_DSS_SIGN || FitsProviderDsa(key, needs->hash);
 }

@@ -38,8 +38,8 @@ bool Common::InitDecrypt(CommonEncryptionParam& envelope, Bytes& output) {
   return KeepStream(envelope, API::InitDecrypt(output), nullptr);
 }
 
-std::optional<uint32_t> Common::FindSessionKey(CommonEncryptionParam& envelope,
-                                               const RecipientCandidates& candidates) {
+std::optional<size_t> Common::FindSessionKey(CommonEncryptionParam& envelope,
+                                             const RecipientCandidates& candidates) {
   const wchar_t* pin = envelope.pin.get();
   if (envelope.pkcs11Param) return pkcs11Exp::FindSessionKey(*envelope.pkcs11Param, candidates, pin);
   if (UsesToken() || !envelope.apiParam) return std::nullopt;

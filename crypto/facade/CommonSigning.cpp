@@ -66,3 +66,10 @@ bool Common::Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& dige
   }
   return API::Verify(key, digest, signature);
 }
+
+bool Common::OffersVerification(const SubjectPublicKeyInfo& key, std::string_view digestOid,
+                                std::string_view signatureOid) {
+  if (UsesToken()) return true;
+  return !API::checkIsCNGCertificate(signatureOid) && !API::checkIsCNGCertificate(digestOid) &&
+         API::OffersVerification(key, digestOid, signatureOid);
+}

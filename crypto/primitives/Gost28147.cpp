@@ -142,6 +142,24 @@ GostMac gost_mac(const GostCipherContext& context, ByteView data) {
   return gost_mac_iv(context, GostBlock{}, data);
 }
 
+void gost_enc_cfb_of_key(const GostCipherContext& context, GostBlock& iv, GostKeyView in, uint8_t* out) {
+  const GostKernels& kernels = ActiveGostKernels();
+  if (!kernels.encryptFeedback) return gost_enc_cfb(context, iv, in, out);
+  auto feedback = LoadLittleEndian<uint64_t>(iv.data());
+  kernels.encryptFeedback(*context.paramSet, context.key, feedback, in.data(), out,
+                          in.size() / kGostBlockSize);
+  iv = LittleEndianBytes(feedback);
+}
+
+// Four whole blocks: nothing to fill up.
+GostMac gost_mac_iv_of_key(const GostCipherContext& context, GostBlockView iv, GostKeyView data) {
+  const GostKernels& kernels = ActiveGostKernels();
+  if (!kernels.macBlocks) return gost_mac_iv(context, iv, data);
+  auto state = LoadLittleEndian<uint64_t>(iv.data());
+  kernels.macBlocks(*context.paramSet, context.key, state, data.data(), data.size() / kGostBlockSize);
+  return get_mac(state);
+}
+
 void cryptopro_key_meshing(GostCipherContext& context, GostBlock& iv) {
   std::array<uint8_t, kGostKeySize> nextKey;
   gost_dec(context, CryptoProKeyMeshingKey, nextKey.data());

@@ -1,8 +1,9 @@
 // The GOST 28147-89 block cipher (RFC 5830) with the parameter sets of RFC 4357.
-// Where the processor has byte shuffles (SSSE3, AVX2), codebook mode, single blocks, key meshing and
-// cipher-feedback decryption run in vector registers and touch no memory that depends on a key or on data.
-// Elsewhere, and always for cipher-feedback encryption and the MAC, the cipher is driven by tables, and its
-// timing is not independent of the key. GostKernels.h chooses the path.
+// Where the processor has byte shuffles (SSSE3, AVX2), codebook mode, single blocks, key meshing,
+// cipher-feedback decryption, and the cipher-feedback encryption and MAC of a key (the `_of_key` calls) run
+// in vector registers and touch no memory that depends on a key or on data. Elsewhere, and always for the
+// cipher-feedback encryption and MAC of other data, the cipher is driven by tables, and its timing is not
+// independent of the key. GostKernels.h chooses the path.
 #pragma once
 
 #include <array>
@@ -73,6 +74,11 @@ void gost_dec_cfb(const GostCipherContext& context, GostBlock& iv, ByteView in, 
 GostMac gost_mac_iv(const GostCipherContext& context, GostBlockView iv, ByteView data);
 /// The same with an IV of zeros.
 GostMac gost_mac(const GostCipherContext& context, ByteView data);
+
+/// As `gost_enc_cfb` and `gost_mac_iv`, for a key as the data: on the vector rounds wherever there are any,
+/// one block after another in a register, which takes several times as long as the tables.
+void gost_enc_cfb_of_key(const GostCipherContext& context, GostBlock& iv, GostKeyView in, uint8_t* out);
+GostMac gost_mac_iv_of_key(const GostCipherContext& context, GostBlockView iv, GostKeyView data);
 
 /// RFC 4357 2.3.2: replaces the key and the IV by those for the next 1024 bytes.
 void cryptopro_key_meshing(GostCipherContext& context, GostBlock& iv);

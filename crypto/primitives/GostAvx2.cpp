@@ -6,6 +6,7 @@
 
 #include "base/Secret.h"
 #include "crypto/primitives/GostKernels.h"
+#include "crypto/primitives/LittleEndian.h"
 #include "crypto/primitives/ProcessorTarget.h"
 
 #if defined(__x86_64__)
@@ -75,9 +76,13 @@ struct Ymm {
   }
 };
 
-const GostKernels kernels = {GostPath::Avx2, VectorCodebook<Ymm, kGostEncryptionRounds>,
-                             VectorCodebook<Ymm, kGostDecryptionRounds>, VectorEncryptFour<Xmm<true>>,
-                             VectorHashSteps<Xmm<true>>};
+const GostKernels kernels = {GostPath::Avx2,
+                             VectorCodebook<Ymm, kGostEncryptionRounds>,
+                             VectorCodebook<Ymm, kGostDecryptionRounds>,
+                             VectorEncryptFour<Xmm<true>>,
+                             VectorHashSteps<Xmm<true>>,
+                             VectorFeedbackEncrypt<Xmm<true>>,
+                             VectorMacBlocks<Xmm<true>>};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "crypto/primitives/LittleEndian.h"
@@ -63,14 +64,18 @@ const GostKernels* KernelsOf(GostPath path) {
 
 constexpr GostPath kPaths[] = {GostPath::Scalar, GostPath::Ssse3, GostPath::Avx2};
 
+/// The path that ZORV_GOST_PATH names, if it is set and names one.
+std::optional<GostPath> AskedPath() {
+  const char* asked = std::getenv("ZORV_GOST_PATH");
+  for (const GostPath path : kPaths) {
+    if (asked && std::string_view(asked) == GostPathName(path)) return path;
+  }
+  return std::nullopt;
+}
+
 /// The best available path, and no better one than the environment asks for.
 const GostKernels* ChosenKernels() {
-  GostPath ceiling = GostPath::Avx2;
-  if (const char* asked = std::getenv("ZORV_GOST_PATH")) {
-    for (const GostPath path : kPaths) {
-      if (std::string_view(asked) == GostPathName(path)) ceiling = path;
-    }
-  }
+  const GostPath ceiling = AskedPath().value_or(GostPath::Avx2);
   const GostKernels* chosen = &kGostScalarKernels;
   for (const GostPath path : kPaths) {
     if (path <= ceiling && KernelsOf(path)) chosen = KernelsOf(path);
@@ -85,8 +90,13 @@ constinit std::atomic<const GostKernels*> active{&kGostScalarKernels};
 
 }  // namespace
 
-const GostKernels kGostScalarKernels = {GostPath::Scalar, ScalarCodebook<kGostEncryptionRounds>,
-                                        ScalarCodebook<kGostDecryptionRounds>, ScalarEncryptFour, nullptr};
+const GostKernels kGostScalarKernels = {GostPath::Scalar,
+                                        ScalarCodebook<kGostEncryptionRounds>,
+                                        ScalarCodebook<kGostDecryptionRounds>,
+                                        ScalarEncryptFour,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
 
 const GostKernels& ActiveGostKernels() {
   return *active.load(std::memory_order_relaxed);
@@ -102,6 +112,11 @@ const char* GostPathName(GostPath path) {
       return "avx2";
   }
   return "";
+}
+
+const char* IgnoredGostPathSetting() {
+  const char* asked = std::getenv("ZORV_GOST_PATH");
+  return asked && !AskedPath() ? asked : nullptr;
 }
 
 bool GostPathAvailable(GostPath path) {

@@ -4,7 +4,7 @@
 // blocks in SIMD registers, a block's halves in two registers, and substitute each four-bit digit with a byte
 // shuffle: no memory access depends on a key or on data. The best that the processor reports is chosen once
 // at load; the environment variable ZORV_GOST_PATH ("scalar", "ssse3" or "avx2") asks for another, and gets
-// the best available one that is not above it.
+// the best available one that is not above it. Any other value is ignored.
 #pragma once
 
 #include "crypto/primitives/GostRounds.h"
@@ -43,6 +43,14 @@ struct GostKernels {
   /// significant word first) on, which they replace; null on the scalar path.
   void (*hashSteps)(const GostParamSet& paramSet, const GostStepConstants& constants,
                     std::array<uint64_t, 4>& chaining, const uint8_t* blocks, size_t count);
+  /// Cipher-feedback encryption of `blocks` whole blocks, one after another, from the last ciphertext block
+  /// `feedback` on, which they replace. `out` may be `in`. Null on the scalar path.
+  void (*encryptFeedback)(const GostParamSet& paramSet, const GostKeyWords& key, uint64_t& feedback,
+                          const uint8_t* in, uint8_t* out, size_t blocks);
+  /// The MAC's rounds over `blocks` whole blocks, from the state `state` on, which they replace. Null on the
+  /// scalar path.
+  void (*macBlocks)(const GostParamSet& paramSet, const GostKeyWords& key, uint64_t& state, const uint8_t* in,
+                    size_t blocks);
 };
 
 /// Exchanges the fields of `high` that `mask` selects with the fields of `low` that lie `shift` bits above
@@ -81,6 +89,9 @@ const char* GostPathName(GostPath path);
 
 /// Whether this processor runs `path`.
 bool GostPathAvailable(GostPath path);
+
+/// The value of ZORV_GOST_PATH when it is set but names no path, and so is ignored; null otherwise.
+const char* IgnoredGostPathSetting();
 
 /// For tests and measurements: uses `path` from now on, in the whole process. False, and nothing changed,
 /// when it is not available. Not to be called while another thread uses the cipher.

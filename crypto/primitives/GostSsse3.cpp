@@ -5,6 +5,7 @@
 
 #include "base/Secret.h"
 #include "crypto/primitives/GostKernels.h"
+#include "crypto/primitives/LittleEndian.h"
 #include "crypto/primitives/ProcessorTarget.h"
 
 #if defined(__x86_64__)
@@ -18,9 +19,13 @@ ZORV_TARGET_BEGIN("ssse3")
 
 namespace {
 
-const GostKernels kernels = {GostPath::Ssse3, VectorCodebook<Xmm<false>, kGostEncryptionRounds>,
-                             VectorCodebook<Xmm<false>, kGostDecryptionRounds>, VectorEncryptFour<Xmm<false>>,
-                             VectorHashSteps<Xmm<false>>};
+const GostKernels kernels = {GostPath::Ssse3,
+                             VectorCodebook<Xmm<false>, kGostEncryptionRounds>,
+                             VectorCodebook<Xmm<false>, kGostDecryptionRounds>,
+                             VectorEncryptFour<Xmm<false>>,
+                             VectorHashSteps<Xmm<false>>,
+                             VectorFeedbackEncrypt<Xmm<false>>,
+                             VectorMacBlocks<Xmm<false>>};
 
 }  // namespace
 

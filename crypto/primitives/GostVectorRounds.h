@@ -14,6 +14,7 @@
 
 #include "base/Secret.h"
 #include "crypto/primitives/GostKernels.h"
+#include "crypto/primitives/LittleEndian.h"
 
 // NOLINTBEGIN(google-build-namespaces, misc-definitions-in-headers)
 namespace {
@@ -34,6 +35,7 @@ struct Xmm {
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
   static V Shuffle(V table, V indexes) { return _mm_shuffle_epi8(table, indexes); }
+  static uint32_t FirstWord(V a) { return static_cast<uint32_t>(_mm_cvtsi128_si32(a)); }
   /// Byte i of each word from `byte0`, `byte1`, `byte2` or `byte3` in turn.
   static V Merge(V byte0, V byte1, V byte2, V byte3) {
     if constexpr (Blends) {
@@ -256,6 +258,59 @@ void VectorEncryptFour(const GostParamSet& paramSet, const GostStepKeyWords& key
   VectorKey<Vec> words;
   Vec::Transpose(keys, words.words);
   RunVectorBlocks<Vec, kGostEncryptionRounds, 1>(VectorSBoxes<Vec>(paramSet), words, in, nullptr, out);
+}
+
+/// One block in every lane of two registers, its low words in `low` and its high words in `high`: for the
+/// modes in which each block waits for the one before.
+template <class Vec>
+struct SerialBlock {
+  using V = typename Vec::V;
+
+  explicit SerialBlock(uint64_t block)
+      : low{Vec::Words(static_cast<uint32_t>(block))}, high{Vec::Words(static_cast<uint32_t>(block >> 32))} {}
+
+  uint64_t Value() const { return uint64_t{Vec::FirstWord(high[0])} << 32 | Vec::FirstWord(low[0]); }
+
+  /// Adds the block at `in`.
+  void Add(const uint8_t* in) {
+    low[0] = Vec::Xor(low[0], Vec::Words(LoadLittleEndian<uint32_t>(in)));
+    high[0] = Vec::Xor(high[0], Vec::Words(LoadLittleEndian<uint32_t>(in + sizeof(uint32_t))));
+  }
+
+  V low[1];
+  V high[1];
+};
+
+/// Each block is added to the encryption of the ciphertext block before it.
+template <class Vec>
+void VectorFeedbackEncrypt(const GostParamSet& paramSet, const GostKeyWords& key, uint64_t& feedback,
+                           const uint8_t* in, uint8_t* out, size_t blocks) {
+  const VectorSBoxes<Vec> sboxes(paramSet);
+  const VectorKey<Vec> words = BroadcastKey<Vec>(key);
+  SerialBlock<Vec> block(feedback);
+  for (size_t i = 0; i < blocks; ++i) {
+    RunVectorRounds<Vec, kGostEncryptionRounds>(sboxes, words, block.low, block.high);
+    // The cipher's last round does not exchange the halves.
+    std::swap(block.low[0], block.high[0]);
+    block.Add(in + i * kGostBlockSize);
+    StoreLittleEndian(block.Value(), out + i * kGostBlockSize);
+  }
+  feedback = block.Value();
+}
+
+template <class Vec>
+void VectorMacBlocks(const GostParamSet& paramSet, const GostKeyWords& key, uint64_t& state,
+                     const uint8_t* in, size_t blocks) {
+  const VectorSBoxes<Vec> sboxes(paramSet);
+  const VectorKey<Vec> words = BroadcastKey<Vec>(key);
+  SerialBlock<Vec> block(state);
+  for (size_t i = 0; i < blocks; ++i) {
+    block.Add(in + i * kGostBlockSize);
+    // Unlike the cipher, the MAC exchanges the halves in its last round too: they stay where the rounds leave
+    // them.
+    RunVectorRounds<Vec, kGostMacRounds>(sboxes, words, block.low, block.high);
+  }
+  state = block.Value();
 }
 
 /// A 256-bit number in two registers, least significant half first.

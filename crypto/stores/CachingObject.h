@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "base/FileTrust.h"
+
 /// One for all caches. It is held only to copy or replace a handle.
 inline std::mutex storeCacheMutex;
 
@@ -15,7 +17,7 @@ class CachingObject {
   using Handle = std::shared_ptr<const List>;
 
   /// The cached list, or else `load(earlier)`, which runs outside the lock. `earlier` is the list that was
-  /// cached before, or null. A null result is not cached.
+  /// cached before, or null. A null result is not cached, nor one that passed over an untrusted file.
   template <class Load>
   Handle get(Load&& load) {
     std::unique_lock lock(storeCacheMutex);
@@ -24,13 +26,16 @@ class CachingObject {
     const uint64_t resetsBefore = resets_;
     lock.unlock();
 
+    const unsigned untrustedBefore = untrustedPathCount;
     Handle loaded = load(earlier.get());
+    // A list that lacks what was passed over is read again by each call that needs it, which then says why.
+    const bool whole = untrustedPathCount == untrustedBefore;
 
     lock.lock();
     // A list that was read while the store changed may hold a deleted root.
     if (resets_ == resetsBefore) {
       data_ = loaded;
-      current_ = loaded != nullptr;
+      current_ = loaded != nullptr && whole;
     }
     return loaded;
   }

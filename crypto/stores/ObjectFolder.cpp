@@ -39,9 +39,9 @@ bool IsObjectFile(const fs::directory_entry& entry) {
          !entry.path().filename().native().starts_with(AtomicFile::kTemporaryPrefix);
 }
 
-/// Also passed over when this process may not write it.
+/// Also passed over when this process may not write it. The folder has been judged.
 std::optional<Bytes> ReadObject(const std::wstring& path) {
-  return LoadOwnFile(ToUtf8(path), O_RDWR);
+  return LoadOwnFileFromTrustedFolder(ToUtf8(path), O_RDWR);
 }
 
 }  // namespace
@@ -67,11 +67,11 @@ std::optional<ObjectFolder> ObjectFolder::Open(const char* kind, const std::wstr
   if (!name || !IsFolderName(*name)) return std::nullopt;
   const auto root = RootFolder();
   if (!root) return std::nullopt;
-  return ObjectFolder(*root, *root / kTop / kind / *name);
+  return ObjectFolder(*root / kTop / kind / *name);
 }
 
 bool ObjectFolder::IsTrusted() const {
-  return IsTrustworthyFolder(root_, path_);
+  return IsTrustworthyFolder(path_);
 }
 
 /// The paths of the object files; nothing when the folder could not be listed to its end.

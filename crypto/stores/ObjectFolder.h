@@ -13,8 +13,8 @@
 /// its replacement.
 ///
 /// Folders are made closed to others, and objects private. A folder that someone but this user or root may
-/// have written, here or on the way from the root, is passed over: the store reads as empty and refuses
-/// changes. So is such a file.
+/// have written, here or on the way from the home folder (IsTrustworthyFolder), is passed over: the store
+/// reads as empty and refuses changes. So is such a file, and one too large to be read whole.
 class ObjectFolder {
  public:
   /// Picks files by their content.
@@ -40,8 +40,7 @@ class ObjectFolder {
   bool Delete(const Match& match) const;
 
  private:
-  ObjectFolder(std::filesystem::path root, std::filesystem::path path)
-      : root_(std::move(root)), path_(std::move(path)) {}
+  explicit ObjectFolder(std::filesystem::path path) : path_(std::move(path)) {}
 
   bool IsTrusted() const;
 
@@ -49,6 +48,5 @@ class ObjectFolder {
   std::optional<std::vector<std::wstring>> Matching(const Match& match) const;
   bool Remove(const std::vector<std::wstring>& files) const;
 
-  std::filesystem::path root_;
   std::filesystem::path path_;
 };

@@ -127,6 +127,16 @@ bool Common::ReplacesStoredCRL(const ParsedCrl& crl, const std::wstring& store) 
   });
 }
 
+std::vector<CrlPtr> Common::GetCRLSeriesFromStore(const ParsedCrl& crl, const std::wstring& store) {
+  const auto stored = GetAllCRLFromStore(store, /*refresh=*/true);
+  std::vector<CrlPtr> series;
+  if (stored) {
+    std::ranges::copy_if(stored->items, std::back_inserter(series),
+                         [&](const CrlPtr& other) { return SameCrlSeries(crl, *other, InDirectory()); });
+  }
+  return series;
+}
+
 bool Common::DeleteCertificateFromStore(const ParsedCert& cert, const std::wstring& store) {
   return ChangeUnder(CertCacheOf(store), [&] {
     return InDirectory() ? CStore::deleteCertificateFromStore(store, cert)

@@ -2,7 +2,16 @@
  * certificates have expired. They are verified as any other, with zorv/verification.h.
  *
  * Every hash is made with the signer's own digest algorithm. The certificate of a time-stamp service must
- * have a path that is valid now, and CRLs that say so. */
+ * have a path that is valid now, and CRLs that say so. A token is taken and believed only as
+ * ParseTspResponse's check has it (zorv/timestamps.h): one signer, a time that has come and at which that
+ * certificate was valid, and the certificate that its signed attribute names. Each stamp is no older than
+ * the stamps that it covers, or it fails with 19004.
+ *
+ * When an advanced signature is verified, a CRL or an OCSP answer among its proofs counts while it is current
+ * at the time of the ES-C stamp, even when it was issued before the signature stamp: a revocation between its
+ * issue and that stamp is not seen (the window of any cached CRL; UpgradeSignedToAdvanced itself asks for
+ * OCSP answers no older than the signature stamp). A signer whose proofs say that it is revoked is not valid,
+ * even when the revocation came after the signature stamp. */
 #ifndef ZORV_CADES_H
 #define ZORV_CADES_H
 

@@ -45,10 +45,13 @@ typedef struct CrlRevokedInfo {
 ZORV_API int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
                                       CRLInfo*** crlInfos, uint32_t* crlCount);
 
-/* Downloads a DER or Base64 CRL by HTTP GET and installs it into the "CA" store. A CRL that would take the
- * place of a stored one (same issuer, authority key, scope and kind) must be signed by a certificate of its
- * issuer in "CA" or "ROOT"; otherwise the call fails with 7002 and the stored CRL stays. Nothing else about
- * the CRL is checked. Fails while InhibitCachingCRL is set. */
+/* Downloads a DER or Base64 CRL by HTTP GET and installs it into the "CA" store. It must be current now,
+ * or the call fails with 7010. A CRL that would take the place of stored ones (same issuer, authority key,
+ * scope and kind) must be signed by a certificate of its issuer in "CA" or "ROOT", or the call fails with
+ * 7002; and it must be newer than each of them, with a later thisUpdate or the same thisUpdate and a larger
+ * CRL number, or the call fails with 7045. A failed call leaves the stored CRLs as they were; the same CRL
+ * again changes nothing and succeeds. Nothing else about the CRL is checked. Fails while InhibitCachingCRL
+ * is set. */
 ZORV_API int GetAndInstallCRLByAddress(const wchar_t* url);
 
 /* Describes every CRL of a store, read afresh. Release each record with FreeCRLInfo and then the array, even

@@ -85,7 +85,7 @@ ZORV_API int GetDVCSRequestHashValue(const Zorv_DVCSRequestInfo* request, uint8_
 enum { ZORV_DVCS_SIGN_CMS = 1 };
 
 typedef struct DVCSSignParam {
-  const wchar_t* eContentTypeOid; /* mandatory */
+  const wchar_t* eContentTypeOid; /* mandatory; ASCII digits and dots */
   const wchar_t* pin;             /* may be null */
   int32_t signType;               /* ZORV_DVCS_SIGN_CMS */
   bool addTimeStamp;              /* upgrades the signature to CAdES-X Long Type 1 */
@@ -110,7 +110,8 @@ ZORV_API int VerifyDVCSSignature(const uint8_t* data, uint32_t dataLen, uint8_t*
 
 /* Describes a request; `hashOid` is the algorithm of `dataHash`. Service 5 is reported as 2. The requester's
  * name for the data comes as `data->path` with kind 0, which no function accepts: it is no file of the
- * server's. Fails for an unknown service and for data that does not fit the service. */
+ * server's. A hash algorithm that the requester names in other than ASCII is reported as none. Fails for an
+ * unknown service and for data that does not fit the service. */
 ZORV_API int GetDVCSRequestInfo(const uint8_t* request, uint32_t len, const char* hashOid,
                                 Zorv_DVCSRequestInfo** info);
 
@@ -135,8 +136,12 @@ ZORV_API int GetSignedAlgsBySignData(const uint8_t* data, uint32_t len, uint32_t
  * an answer, for a document that is no signed message. The requester is not authenticated.
  *
  * `serial` is the content octets of the answer's number, 0 when missing. `extraText` opens the server's
- * status texts and may be null. `hashOid` is the algorithm of the imprint. The answer's time is a time stamp
- * from `tspAddress`, or the clock's when that is null or the service fails.
+ * status texts and may be null; one that UTF-8 cannot hold whole (an unpaired surrogate, a value above
+ * U+10FFFF) fails the call with 1006. `hashOid` is the algorithm of the imprint, in ASCII digits and dots.
+ * A signer's comment is copied into the receipt only when it is ASCII, as the comment's IA5String requires;
+ * any other is left out, and stays in the signature that the receipt covers. The answer's time is a time
+ * stamp from `tspAddress`, or the clock's when that is null, the service fails, or its token does not pass
+ * the check of TspTokenCheckInfo (zorv/timestamps.h), as one dated ahead of the clock does not.
  *
  * A request with no signer or certificate, or with more than 256, gets an error notice; split a larger one.
  * So does a document with several counter-signatures in one attribute, a request of service 5 with several
@@ -150,7 +155,9 @@ ZORV_API int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint
                                 const wchar_t* tspAddress, uint8_t** out, uint32_t* outLen);
 
 /* An error notice without a request. `failInfo` is a bit number as in PKIStatusInfoStruct; any other value is
- * written as 25. The texts may be null. */
+ * written as 25. The texts may be null. The call fails with 1006 for a status text that UTF-8 cannot hold
+ * whole, and for a `transactionId` with a character outside PrintableString (letters, digits, space and
+ * ' ( ) + , - . / : = ?). */
 ZORV_API int CreateDVCSErrorNotice(int32_t failInfo, const wchar_t* failText, const wchar_t* extraText,
                                    const wchar_t* transactionId, uint8_t** out, uint32_t* outLen);
 

@@ -1,14 +1,16 @@
 /* Encryption to the holders of certificates: CMS EnvelopedData (RFC 5652) with key transport.
  *
- * An envelope hides its content. It does not protect it against changes, nor say who made it: sign for that.
+ * An envelope gives secrecy, not integrity. Changed ciphertext decrypts, without error, to changed plaintext
+ * (as in every CMS EnvelopedData), and nothing says who made the envelope: sign what must not change.
  *
  * A thread runs one encryption and one decryption at a time, and ends them before it ends itself. Any failure
  * ends the operation, and the receivers have to be added again.
  *
- * Encryption's opening call creates or empties its output file, so that must not be the file that is being
- * read; when the operation fails, or is replaced, before its last chunk has succeeded, that file is deleted.
- * Decryption writes its content beside the output file and puts it in that file's place when the last chunk
- * has succeeded: until then, and after a failure, the file stays as it was.
+ * Encryption's opening call puts an empty file in the place of its output file, so that must not be the file
+ * that is being read; when the operation fails, or is replaced, before its last chunk has succeeded, that file
+ * is deleted. Decryption writes its content to a file beside the output file that only you can read and that,
+ * where the file system allows, has no name, and puts it in that file's place when the last chunk has
+ * succeeded: until then, and after a failure or a kill, the file stays as it was (a missing one is empty).
  *
  * An out buffer is released with FreePtrMemory. When there is no byte to hand out, the buffer and its length
  * are left as they were, so clear them before each call. An update's `data` may be null when `length` is 0.
@@ -44,9 +46,10 @@ ZORV_API int EncodeMessageUpdateReturnData(const uint8_t* data, uint32_t length,
 ZORV_API void CancelEncryptOperation(void);
 
 /* ---- Decryption ----
- * The key is that of the first recipient, named by issuer and serial number, whose certificate is in the
- * store "MY" and whose private key opens the message. It is searched for once, when the recipients have
- * arrived. */
+ * The key is that of a certificate in the store "MY" that a recipient names by issuer and serial number, and
+ * whose private key opens the message. Every such certificate that has a private key is tried, in the
+ * recipients' order, also when several share an issuer and serial number. The key is searched for once, when
+ * the recipients have arrived. */
 
 /* Decrypts a whole envelope with a key that needs no PIN, and gives the DER certificate of that key. A
  * streamed decryption of the thread is left alone. */

@@ -158,8 +158,8 @@ typedef struct CRLExtensions {
   uint32_t notInterpretedCount;
 } CRLExtensions;
 
-/* The role attribute, 2.5.4.72. The name is written as a URI; each character must be in code page 1252
- * exactly, or the call fails. */
+/* The role attribute, 2.5.4.72. The name is written as a URI, an IA5String: each character must be ASCII, or
+ * the call fails (see names.h). */
 typedef struct RoleAttr {
   const wchar_t* roleName;
 } RoleAttr;

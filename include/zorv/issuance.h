@@ -5,7 +5,8 @@
  *
  * The library applies no policy. Serial numbers, the order of times and revocation reasons are taken as
  * given, and an issuer's certificate is not validated. But it never issues less than it was asked for: a
- * name, extension or entry that cannot be written fails the call. */
+ * name, extension or entry that cannot be written fails the call, as does a reason that RFC 5280 does not
+ * define. */
 #ifndef ZORV_ISSUANCE_H
 #define ZORV_ISSUANCE_H
 
@@ -73,7 +74,8 @@ typedef struct CrlParam {
   FILETIME thisUpdate;
   FILETIME nextUpdate; /* zero leaves it out */
   uint32_t entryCount;
-  CrlEntryInfo** entries;    /* written in this order; a reason of 0 is left out */
+  /* Written in this order. A reason of 0 is left out; 7, or one outside 0-10, fails the call. */
+  CrlEntryInfo** entries;
   CRLExtensions* extensions; /* may be null. A CRL number of 0 is left out; a base number of 0 is refused. */
 } CrlParam;
 

@@ -4,11 +4,16 @@
  * made goes with the record that holds it, one that the caller filled in is only read. In a record that
  * the library made, an empty list has a null array, and a zero inside a text appears as U+FFFD.
  *
- * Where the encoding is an ASCII string (e-mail addresses, host names, URLs, country codes, numbers), a
- * caller's text is converted to Windows-1252; a character that is not in it exactly fails the call, and no
- * look-alike stands in ("a" for U+0101, "-" for U+2212, "e" for the full-width U+FF45). Text written as UTF-8
- * fails the call when it holds an unpaired surrogate or a value above U+10FFFF. Names that are read are not
- * affected. */
+ * Where the encoding is an ASCII string, a caller's text must hold only the characters of that string type,
+ * or the call fails with 1006 and writes nothing: IA5String (e-mail addresses in names and alternative names,
+ * domain components, host names, URLs and URIs) takes ASCII, PrintableString (country codes, serial numbers)
+ * letters, digits, space and ' ( ) + , - . / : = ?, NumericString (INN, OGRN, SNILS) digits and space. No
+ * look-alike stands in ("a" for U+0101, "-" for U+2212, "e" for the full-width U+FF45), nor a byte of a
+ * code page ("é" is not ASCII), and nothing is converted for the caller: internationalised domain names and
+ * e-mail addresses go in their ASCII forms (IDNA: "xn--e1afmkfd.xn--p1ai" for "пример.рф"), and a URI
+ * percent-encodes what ASCII lacks. Text written as UTF-8 fails the call when it holds an unpaired surrogate
+ * or a value above U+10FFFF. Each field keeps its string type whatever its text. Names that are read are not
+ * affected: their bytes are shown as well as they can be. */
 #ifndef ZORV_NAMES_H
 #define ZORV_NAMES_H
 

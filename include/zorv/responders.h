@@ -11,7 +11,8 @@
 /* What a time-stamping authority decides. The caller owns all of it; it is read only during the call. */
 typedef struct TspServerParams {
   const char* policyOid; /* for a request that names no policy; null gives "1.2.643.2.2.38.4" */
-  const uint8_t* serial; /* the content octets of the INTEGER, taken unchanged; must not be empty */
+  const uint8_t* serial; /* the content octets of a positive INTEGER; leading zero octets that DER does not
+                          * need are dropped, and a negative or zero number fails with 1006 */
   uint32_t serialLen;
   FILETIME genTime; /* written in whole seconds */
   int64_t accuracy; /* in microseconds; 0 for none, never negative */
@@ -24,10 +25,12 @@ typedef struct TspServerParams {
 
 /* Answers a DER request with a DER response, to be sent and released with FreePtrMemory whatever the result:
  * 1 when it grants a token, 0 when it rejects the request. A rejection has a failure bit and the messages of
- * its reasons; the error record stays empty. Only when `out` or `outLen` is null is there no response.
+ * its reasons, whose codes also stay in the error record. Only when `out` or `outLen` is null is there no
+ * response.
  *
- * A token repeats the request's policy, whichever it is, and its nonce, and always carries the certificate.
- * The length of the request's hash is not checked, and keeping serial numbers unique is up to the caller. */
+ * A request of a version other than 1, or with bytes after it, is rejected with badDataFormat. A token
+ * repeats the request's policy, whichever it is, and its nonce, and always carries the certificate. The
+ * length of the request's hash is not checked, and keeping serial numbers unique is up to the caller. */
 ZORV_API int CreateTimeStampResp(const uint8_t* request, uint32_t requestLen, const TspServerParams* params,
                                  uint8_t** out, uint32_t* outLen);
 
@@ -96,11 +99,13 @@ ZORV_API void FreeOcspRequestInfo(OcspRequestInfoStruct** info);
 ZORV_API void FreeCertReferenceInfo(CertReferenceInfo** reference);
 
 /* Writes a DER OCSPResponse. With `responseStatus` 0 it has one single response for each entry, dated now and
- * without nextUpdate or a nonce, is signed by the responder and carries its certificate; with any other it
- * has only that status. `responder` and `statuses` are needed either way.
+ * without nextUpdate or a nonce, is signed by the responder and carries its certificate; with 1, 2, 3, 5 or 6
+ * it has only that status. `responder` and `statuses` are needed either way.
  *
- * When that answer cannot be made, the result is 0 and *out is an internalError answer, to be sent and
- * released like any other. The reasons are then in the trace log only, not in the error record. */
+ * Only values that RFC 6960 and RFC 5280 define are written: any other status, or with status 0 a revoked
+ * entry whose reason is not a CRLReason (7, or outside 0-10), fails the call with 1006, and there is no
+ * answer. When the answer cannot be made for another reason, the result is 0 and *out is an internalError
+ * answer, to be sent and released like any other; the reasons are in the error record. */
 ZORV_API int CreateOcspResponse(int32_t responseStatus, const OcspResponderInfo* responder,
                                 const OcspCertStatusList* statuses, uint8_t** out, uint32_t* outLen);
 

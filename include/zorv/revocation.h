@@ -15,7 +15,7 @@ typedef struct CertRevokeInfo {
   uint8_t* serial;  /* the content octets of the INTEGER */
   uint32_t serialLength;
   FILETIME invalidityDate;   /* whole seconds; always written; 0 when a request has none */
-  uint32_t reason;           /* a CRLReason */
+  uint32_t reason;           /* a CRLReason: 0-6 or 8-10 */
   const wchar_t* passphrase; /* may be null; it travels unencrypted */
   const wchar_t* comment;    /* may be null */
   bool isSigned;             /* signed with the key of the certificate to revoke, which must need no PIN */
@@ -31,7 +31,8 @@ typedef struct RevokedCertInfoStruct {
 
 /* A response. One that ParseCertRevokeResponse made is released by FreeRevokeResponseInfo. */
 typedef struct RevokeResponseInfo {
-  /* Texts and failure information are written only with a status other than 0; -1 too stands for none. */
+  /* A status outside 0-6 fails the call. Texts and failure information are written only with a status other
+   * than 0; a failure information of -1 too stands for none. */
   PKIStatusInfoStruct* status;
   RevokedCertInfoStruct* revokedCert; /* may be null */
   const CertBlob* signerCert;         /* creating only: the answering authority */

@@ -50,8 +50,8 @@ ZORV_API int SignHash(const uint8_t* hash, uint32_t hashLen, const uint8_t* cert
  * A thread has one such operation, and any failure ends it. */
 
 /* Starts an operation, replacing one that the thread has open. A new signature is written to
- * `outputFileName` as it grows, in BER with indefinite lengths; the file is truncated at once, so it must not
- * be the document. With a null name CryptMessageUpdateReturnData gives the bytes instead.
+ * `outputFileName` as it grows, in BER with indefinite lengths; an empty file takes that name at once, so it
+ * must not be the document. With a null name CryptMessageUpdateReturnData gives the bytes instead.
  * ZORV_SIGN_IN_MEMORY and ZORV_SIGN_BARE are refused for a new signature. When co-signing or counter-signing,
  * the file receives the content of an attached message. */
 ZORV_API int InitCreateEds(const uint8_t* certDer, uint32_t certLen, const wchar_t* outputFileName,

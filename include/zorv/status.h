@@ -13,7 +13,8 @@ enum { ZORV_NO_FAIL_INFO = -2 };
 typedef struct PKIStatusInfoStruct {
   int32_t status; /* PKIStatus, 0 to 6 */
   uint32_t textCount;
-  const wchar_t** texts;
+  const wchar_t** texts; /* UTF-8 when written: one with an unpaired surrogate or a value above U+10FFFF
+                          * fails the call with 1006, rather than lose that unit */
   /* The number of a PKIFailureInfo bit, the lowest if several are set: 0 badAlg, 1 badMessageCheck,
    * 2 badRequest, 5 badDataFormat, 17 addInfoNotAvailable, 25 systemFailure, up to 26; or ZORV_NO_FAIL_INFO.
    */

@@ -25,7 +25,7 @@ typedef struct TspInfoStruct {
   uint64_t accuracy; /* in microseconds; 0 when the token states none */
   uint8_t* tsaCert;  /* DER; null when the token holds none */
   uint32_t tsaCertLen;
-  /* The token is genuine and its authority is trusted now. Says nothing of what has been stamped. */
+  /* The token passes the check of TspTokenCheckInfo. Says nothing of what has been stamped. */
   bool signatureValid;
   /* The token holds references and values of certificates and of revocation data. They are not checked. */
   bool carriesOwnProofs;
@@ -39,7 +39,10 @@ typedef struct TspStatusInfo {
   int32_t failInfo; /* the first eight failure bits, bit 0 (badAlg) being 0x80; -1 when absent */
 } TspStatusInfo;
 
-/* Whether the token is genuine and its authority is trusted now, CRLs included. */
+/* Whether the token is genuine and its authority is trusted now, CRLs included: it has one signer (else
+ * 6019), whose certificate is the one that its signed signing-certificate attribute names, if it has one
+ * (6018); its time is at most 5 minutes ahead of the clock (6016), and that certificate was valid at it
+ * (6017). */
 typedef struct TspTokenCheckInfo {
   bool ok;
   uint8_t* tsaCert; /* DER; null when the token holds none */

@@ -24,7 +24,8 @@ typedef struct SignInfo {
   uint32_t
       index; /* position among the message's signers; for a counter-signer, that of the signer below it */
   bool isCounterSign;
-  bool signatureValid; /* false also when the signer's certificate or its issuer's was not found */
+  bool signatureValid; /* false also when the signer's certificate or its issuer's was not found, and for an
+                          algorithm that is not checked (the record then holds 1007, or 10008 for a digest) */
   bool isAdvanced;     /* carries all attributes of CAdES-X Long Type 1 */
   bool certificateValid;
   bool timeFromTimeStamp; /* `time` comes from a time stamp that passed its checks */
@@ -107,11 +108,14 @@ ZORV_API void CancelVerifyEdsOperation(void);
  * no such result, no output is written. */
 
 /* Judges the signer's certificate, anew on each call: an advanced signature by the proofs it carries, any
- * other at the present time, by OCSP or else by CRLs. Intermediate certificates must be in the "CA" store or
+ * other at the present time, by OCSP or else by CRLs: those of the "CA" store and of the message's crls
+ * field, the newest deciding, or else one downloaded. Intermediate certificates must be in the "CA" store or
  * at a caIssuers address. The reasons of a negative verdict stay for GetZorvErrorInfo. A time stamp or proof
- * among the unsigned attributes that does not decode is one that failed (codes 11000 and 14001), and a
- * counter-signature that is no SignerInfo gets a result of its own that is not valid (14001); neither hinders
- * the check of a signature value. */
+ * among the unsigned attributes that does not decode is one that failed (codes 11000 and 14001), and so are
+ * all the unsigned attributes of a signer when they do not decode as attributes that each have a value: none
+ * of them is read then, counter-signatures included. A counter-signature that is no SignerInfo gets a result
+ * of its own that is not valid (14001). None of this hinders the check of a signature value, nor touches the
+ * other signers. */
 ZORV_API void GetVerifyEdsResult(uint32_t n, SignInfo* info);
 
 /* The same, and the time after which the signature can no longer be verified, or 0. */
@@ -168,7 +172,9 @@ ZORV_API int GetAttrFromSign(const uint8_t* message, uint32_t length, const wcha
                              uint32_t signerIndex, SignAttrList* list);
 
 /* Gives the message with one more unsigned attribute, whose `value` is one complete encoded element;
- * `replaceExisting` first removes those of its type. The result is DER, which may reorder the signers. */
+ * `replaceExisting` first removes those of its type. The result is DER, which may reorder the signers. The
+ * type `oid` is ASCII digits and dots, with blanks at either end ignored: any other character, a look-alike
+ * digit such as U+FF14 included, fails the call with 14002 alone. */
 ZORV_API int AddAttrToSign(const uint8_t* message, uint32_t length, uint32_t signerIndex,
                            bool replaceExisting, uint8_t** result, uint32_t* resultLength, const wchar_t* oid,
                            uint32_t valueLength, const uint8_t* value);

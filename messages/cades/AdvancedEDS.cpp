@@ -27,7 +27,8 @@ bool AdvancedEDS::AdvancedSignature() {
     attrs.attrSignatureTimeStamp = FailingWith(Error::SignatureStampProofsFailed, [&] {
       return inToken ? UpgradeTimeStamp(signatureStamp, tsaProofs, hashOid_) : signatureStamp.GetToken();
     });
-    attrs.attrEscTimeStamp = GetEscTimeStamp(attrs.EscImprintInput(SignatureValue()), allProofs);
+    attrs.attrEscTimeStamp =
+        GetEscTimeStamp(attrs.EscImprintInput(SignatureValue()), allProofs, signatureStamp.GetTspTime());
     RequireVerifiableWith(attrs);
     AddUnsignAttrsToSign(attrs, *signer_);
   });
@@ -72,8 +73,10 @@ TspManagment AdvancedEDS::GetTimeStamp(ByteView data, Error failure) const {
   });
 }
 
-AsnObject<ContentInfo> AdvancedEDS::GetEscTimeStamp(ByteView input, const ProofSet& proofs) const {
-  return TakeCoveringStamp([&] { return GetTimeStamp(input, Error::EscStampFailed); }, proofs).GetToken();
+AsnObject<ContentInfo> AdvancedEDS::GetEscTimeStamp(ByteView input, const ProofSet& proofs,
+                                                    std::optional<FILETIME> signedAt) const {
+  return TakeCoveringStamp([&] { return GetTimeStamp(input, Error::EscStampFailed); }, proofs, signedAt)
+      .GetToken();
 }
 
 // From here on the signer is judged by its proofs alone, and a gap in them might not show for years.

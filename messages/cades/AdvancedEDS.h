@@ -39,7 +39,9 @@ class AdvancedEDS {
   void SetAdvancedParam();
   ByteView SignatureValue() const { return BytesOf(signer_->signature); }
   TspManagment GetTimeStamp(ByteView data, Error failure) const;
-  AsnObject<ContentInfo> GetEscTimeStamp(ByteView input, const ProofSet& proofs) const;
+  /// No older than the signature stamp, of time `signedAt`.
+  AsnObject<ContentInfo> GetEscTimeStamp(ByteView input, const ProofSet& proofs,
+                                         std::optional<FILETIME> signedAt) const;
   void RequireVerifiableWith(const AdvancedAttribStruct& attrs) const;
 
   SignedContent& message_;

@@ -15,7 +15,7 @@ bool VerifyAdvanced::AdvancedCheckProofs(std::optional<FILETIME>& trustedTime, C
         [&] { CheckSignatureTimeStamp(signatureStamp, signer_, proofs, escTime); });
   CheckUsedProofs(proofs);
   const bool escPassed = Check("CheckCadesTimeStamp", Error::EscStampCheckFailed,
-                               [&] { CheckCadesTimeStamp(escStamp, signer_); });
+                               [&] { CheckCadesTimeStamp(escStamp, signatureStamp, signer_); });
   const bool archivePassed = Check("CheckArchivalTimeStamps", Error::ArchiveStampsCheckFailed,
                                    [&] { CheckArchivalTimeStamps(escStamp, signer_); });
   if (escPassed && archivePassed) trustedTime = escTime;

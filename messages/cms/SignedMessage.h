@@ -2,6 +2,8 @@
 // than id-signedData records Error::DecodeFailed and raises. Nothing here checks a signature.
 #pragma once
 
+#include <vector>
+
 #include "asn1/cms/SignedDataReader.h"
 #include "certdata/Der.h"
 
@@ -16,17 +18,25 @@ class SignedMessage {
   bool WasAttached() const { return wasAttached_; }
   /// Of that content.
   uint64_t ContentSize() const { return contentSize_; }
+  /// Whether the signer at `index` came with unsigned attributes that Data() leaves out, because they did
+  /// not decode (ReadSignerInfo).
+  bool LostUnsignedAttributes(uint32_t index) const;
+  bool LostUnsignedAttributes() const { return !lostUnsignedAttributes_.empty(); }
   /// The detached form: every other field exactly as it came.
   ByteView Encoding() const { return encoding_; }
 
   /// The detached form, with its version, eContentType and crls: for a message that will be written out.
   AsnObject<SignedContent> Copy() const;
   /// The form that archive time stamps and DVCS requests hash: as Copy, but a message that came attached has
-  /// version 1 and id-data whatever it said. Stored stamps rely on this.
+  /// version 1 and id-data whatever it said. Stored stamps rely on this. Lacks what Data() lacks, which is
+  /// no part of the imprint of another signer.
   AsnObject<SignedContent> CopyForHashing() const;
 
  private:
   Bytes encoding_;
+  /// Empty unless Data() lacks some unsigned attributes; otherwise the encoding of Data().
+  Bytes readable_;
+  std::vector<uint32_t> lostUnsignedAttributes_;
   AsnObject<SignedContent> value_;
   bool wasAttached_;
   uint64_t contentSize_;
@@ -64,6 +74,15 @@ AsnObject<SignedContent> DecodeSignedMessage(ByteView ber, Error failure = Error
 /// The SignedData inside a time-stamp token or another ContentInfo; empty when it holds none. Records no
 /// code.
 AsnObject<SignedData> SignedDataOf(const ContentInfo& info);
+
+/// A SignerInfo read as the generated decoder reads it, except for its unsigned attributes: they are signed
+/// by nobody, so when they do not decode as Attributes that each have a value, they are left out and
+/// `lostUnsignedAttributes` is set. Empty when the rest does not decode either. Records no code.
+struct ReadSigner {
+  AsnObject<SignerInfo> value;
+  bool lostUnsignedAttributes = false;
+};
+ReadSigner ReadSignerInfo(ByteView ber);
 
 /// Records Error::IndexOutOfRange and raises when there is no such signer.
 SignerInfo& SignerAt(SignedData& data, uint32_t index);

@@ -7,6 +7,7 @@
 #include "base/Oids.h"
 #include "crypto/facade/SignedBytes.h"
 #include "messages/cms/Attributes.h"
+#include "runtime/errors/ErrorRouting.h"
 
 namespace {
 
@@ -29,6 +30,20 @@ bool HasHash(const ParsedCert& cert, std::string_view hashOid, const Hash_t& exp
   const auto hash = Common::CalculateHash(hashOid, cert.Der());
   if (!hash) RecordError(Error::HashFailed);
   return hash && SameBytes(*hash, BytesOf(expected));
+}
+
+/// RFC 5035 5.4.1: the issuer is a single directory name. No `id` names every certificate.
+bool HasIssuerAndSerial(const ParsedCert& cert, const IssuerSerial* id) {
+  if (!id) return true;
+  const auto names = Items(id->issuer);
+  return names.size() == 1 && names.front().present == GeneralName_PR_directoryName &&
+         ParsedName(names.front().choice.directoryName).Matches(cert.Issuer(), NameMatch::AllAttributes) &&
+         SameInteger(id->serial, cert.Fields().serialNumber);
+}
+
+template <class CertId>
+bool Identifies(const ParsedCert& cert, std::string_view hashOid, const CertId& id) {
+  return HasIssuerAndSerial(cert, id.issuerSerial) && HasHash(cert, hashOid, id.certHash);
 }
 
 }  // namespace
@@ -64,6 +79,15 @@ bool VerifySignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView
   }
 }
 
+Error UncheckableSignature(const ParsedCert& cert, const SignerInfo& signer) {
+  const std::string digestOid = OidText(signer.digestAlgorithm.algorithm);
+  const IsolatedErrors isolated;
+  if (!Common::DigestInit(digestOid)) return Error::NoSupportedDigest;
+  return Common::OffersVerification(cert.PublicKey(), digestOid, OidText(signer.signatureAlgorithm.algorithm))
+             ? Error::None
+             : Error::NoSuitableAlgorithm;
+}
+
 bool SignsContentType(const SignerInfo& signer, std::string_view type) {
   return SameBytes(OnlyValue(signer.signedAttrs, oid::kContentType),
                    ber::WriteElement(ber::kOid, OidContent(type)));
@@ -87,7 +111,7 @@ bool CheckSignerCertByCertRefs(const ParsedCert& cert, const SigningCertificateV
     const EssCertIDv2& id = Items(v2->certs).front();
     // RFC 5035 4: the algorithm is SHA-256 by default.
     const std::string hashOid = id.hashAlgorithm ? OidText(id.hashAlgorithm->algorithm) : oid::kSha256;
-    if (hashOid != oid::kSha1) return HasHash(cert, hashOid, id.certHash);
+    if (hashOid != oid::kSha1) return Identifies(cert, hashOid, id);
   }
-  return v1 && !Items(v1->certs).empty() && HasHash(cert, oid::kSha1, Items(v1->certs).front().certHash);
+  return v1 && !Items(v1->certs).empty() && Identifies(cert, oid::kSha1, Items(v1->certs).front());
 }

@@ -19,6 +19,11 @@ bool CheckSignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView 
 /// The same, but false instead of raising.
 bool VerifySignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView contentDigest);
 
+/// Why no signature of `signer` could pass with the key of `cert` however it was made:
+/// Error::NoSupportedDigest for a digest that the back end lacks, Error::NoSuitableAlgorithm for a signature
+/// algorithm or a key that it does not check; otherwise Error::None. Leaves the error record alone.
+Error UncheckableSignature(const ParsedCert& cert, const SignerInfo& signer);
+
 /// Whether the signed attributes hold exactly one contentType value, and it is `type`.
 bool SignsContentType(const SignerInfo& signer, std::string_view type);
 
@@ -39,7 +44,8 @@ class ContentTypeCheck {
   bool someSignerAgrees_;
 };
 
-/// Whether the first identifier of the ESS signing-certificate attribute has the hash of `cert`. `v2` decides
-/// unless it is null or names SHA-1; then `v1` does. Records Error::HashFailed when that is the reason.
+/// Whether the first identifier of the ESS signing-certificate attribute names `cert`: by its hash, and by
+/// its issuer and serial number when it has them. `v2` decides unless it is null or names SHA-1; then `v1`
+/// does. Records Error::HashFailed when that is the reason.
 bool CheckSignerCertByCertRefs(const ParsedCert& cert, const SigningCertificateV2* v2,
                                const SigningCertificate* v1);

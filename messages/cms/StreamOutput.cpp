@@ -5,11 +5,13 @@
 
 #include "runtime/CallerMemory.h"
 #include "runtime/files/Paths.h"
+#include "runtime/files/Zorv_file.h"
 #include "runtime/text/Text.h"
 
 bool GrowingFile::Open(const wchar_t* path, Shows shows) {
-  const bool opened = shows == Shows::WhenClosed ? staged_.Open(path) : file_.open(path, "wb");
-  if (!opened) return false;
+  const auto appears =
+      shows == Shows::WhenClosed ? OutputFile::Appears::WhenCommitted : OutputFile::Appears::AsWritten;
+  if (!output_.Open(path, appears)) return false;
   std::error_code ignored;
   path_ = path;
   absolutePath_ = FromUtf8(std::filesystem::absolute(NativePath(path), ignored).native());
@@ -18,14 +20,14 @@ bool GrowingFile::Open(const wchar_t* path, Shows shows) {
 }
 
 bool GrowingFile::Close() {
-  if (!staged_.IsOpen()) return !file_.isOpen() || file_.close();
-  inPlace_ = staged_.Commit();
-  return inPlace_;
+  if (!output_.IsOpen()) return true;
+  const bool closed = output_.Commit();
+  inPlace_ = inPlace_ || closed;
+  return closed;
 }
 
 void GrowingFile::Delete() {
-  file_ = {};
-  staged_.Discard();
+  output_.Discard();
   const std::wstring path = std::exchange(path_, {});
   if (path.empty() || !std::exchange(inPlace_, false)) return;
   // The deletion is announced under the caller's own name for the file while that still leads to it.

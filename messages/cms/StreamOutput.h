@@ -4,7 +4,6 @@
 #include <string>
 
 #include "runtime/files/OutputFile.h"
-#include "runtime/files/Zorv_file.h"
 
 /// A file that a caller sees grow from call to call, or, where only the whole result counts, one that appears
 /// when it is closed: until then its bytes go to a file beside it, and the target stays as it was. Records no
@@ -15,11 +14,9 @@ class GrowingFile {
 
   /// Creates or empties the file; or, for WhenClosed, prepares its replacement.
   [[nodiscard]] bool Open(const wchar_t* path, Shows shows = Shows::AsItGrows);
-  bool IsOpen() const { return file_.isOpen() || staged_.IsOpen(); }
+  bool IsOpen() const { return output_.IsOpen(); }
 
-  [[nodiscard]] bool Write(ByteView bytes) {
-    return staged_.IsOpen() ? staged_.Write(bytes) : file_.write(bytes);
-  }
+  [[nodiscard]] bool Write(ByteView bytes) { return output_.Write(bytes); }
   /// True also when it is not open.
   [[nodiscard]] bool Close();
 
@@ -28,8 +25,7 @@ class GrowingFile {
   void Delete();
 
  private:
-  Zorv_file file_;
-  OutputFile staged_;
+  OutputFile output_;
   std::wstring path_;
   /// The host may change its directory before the file is deleted.
   std::wstring absolutePath_;

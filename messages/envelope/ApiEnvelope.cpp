@@ -60,14 +60,15 @@ ApiEncryptParamPtr API::InitDecrypt(Bytes& output) {
   return StreamOf(HCRYPTMSG_ptr(CryptMsgOpenToDecode(AppendingTo(output))));
 }
 
-std::optional<uint32_t> API::FindSessionKey(ApiEncryptParam& param, const RecipientCandidates& candidates,
-                                            const wchar_t* pin) {
-  for (const auto& [index, cert] : candidates) {
+std::optional<size_t> API::FindSessionKey(ApiEncryptParam& param, const RecipientCandidates& candidates,
+                                          const wchar_t* pin) {
+  for (size_t position = 0; position < candidates.size(); ++position) {
+    const auto& [index, cert] = candidates[position];
     const auto container = GetSignParam(cert->tbsCertificate.subjectPublicKeyInfo, pin, /*silent=*/false);
     if (!container) continue;
     if (CryptMsgControl(param.hMsg.get(), CMSG_CTRL_DECRYPT,
                         {container->hProv.get(), AT_KEYEXCHANGE, index})) {
-      return index;
+      return position;
     }
     RecordError(Error::KeySetMissingOrWrongPin);
   }

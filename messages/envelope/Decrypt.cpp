@@ -1,24 +1,20 @@
 #include "messages/envelope/Decrypt.h"
 
-#include <algorithm>
-
 #include "crypto/stores/StoreList.h"
 
 namespace {
 
-CertPtr FindRecipientCert(const CertInStore& store, const KeyTransRecipientInfo* recipient) {
-  if (!recipient || recipient->rid.present != RecipientIdentifier_PR_issuerAndSerialNumber) return nullptr;
-  const auto found = std::ranges::find_if(store.items, [&](const CertPtr& cert) {
-    return cert->Is(recipient->rid.choice.issuerAndSerialNumber);
-  });
-  return found == store.items.end() ? nullptr : *found;
-}
-
-std::map<uint32_t, CertPtr> MatchRecipients(const EnvelopeReader& reader) {
-  std::map<uint32_t, CertPtr> matches;
+/// Every certificate that a recipient names, in the recipients' order: a CA may have given one issuer and
+/// serial number to several, of which perhaps one has the key.
+std::vector<DecryptClass::Candidate> MatchRecipients(const EnvelopeReader& reader) {
+  std::vector<DecryptClass::Candidate> matches;
   const auto store = Common::GetAllCertificatesFromStore(kMyStore);
   for (uint32_t index = 0; store && index < Items(reader.Recipients()).size(); ++index) {
-    if (CertPtr cert = FindRecipientCert(*store, reader.KeyTransRecipient(index))) matches[index] = cert;
+    const KeyTransRecipientInfo* recipient = reader.KeyTransRecipient(index);
+    if (!recipient || recipient->rid.present != RecipientIdentifier_PR_issuerAndSerialNumber) continue;
+    for (const CertPtr& cert : store->items) {
+      if (cert->Is(recipient->rid.choice.issuerAndSerialNumber)) matches.push_back({index, cert});
+    }
   }
   return matches;
 }
@@ -35,7 +31,7 @@ void DecryptClass::SetDecryptionParam(const wchar_t* outputPath, const wchar_t* 
 
 void DecryptClass::CryptMessageUpdate(ByteView data, bool last) {
   output_.Produce(data, last, [this](ByteView slice, bool lastSlice) { DecryptSlice(slice, lastSlice); });
-  if (last && chosenIndex_) output_.Finish();
+  if (last && chosen_) output_.Finish();
 }
 
 void DecryptClass::DecryptSlice(ByteView slice, bool last) {
@@ -58,8 +54,8 @@ void DecryptClass::SearchKeyOnce() {
   const IsolatedErrors isolated;
   candidates_ = MatchRecipients(reader_);
   RecipientCandidates certificates;
-  for (const auto& [index, cert] : candidates_) certificates[index] = &cert->Value();
-  if (!certificates.empty()) chosenIndex_ = Common::FindSessionKey(envelope_, certificates);
+  for (const auto& [index, cert] : candidates_) certificates.push_back({index, &cert->Value()});
+  if (!certificates.empty()) chosen_ = Common::FindSessionKey(envelope_, certificates);
   // Nothing asks for the PIN again, and a wrong one would otherwise stay until the operation ends.
   envelope_.pin = StoredPin();
   searchErrors_ = ErrorRouting::TakeCodes();
@@ -73,7 +69,7 @@ bool DecryptClass::findUserCertificate() {
 bool DecryptClass::FindSecretKey() {
   SearchKeyOnce();
   if (IsKeyMissing()) ErrorRouting::AppendCodes(searchErrors_);
-  return chosenIndex_.has_value();
+  return chosen_.has_value();
 }
 
 void DecryptClass::FinishOutput() {
@@ -82,6 +78,6 @@ void DecryptClass::FinishOutput() {
 }
 
 const ParsedCert& DecryptClass::GetDecryptionCert() const {
-  Require(chosenIndex_);
-  return *candidates_.at(*chosenIndex_);
+  Require(chosen_);
+  return *candidates_.at(*chosen_).cert;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <optional>
+#include <vector>
 
 #include "asn1/cms/EnvelopeReader.h"
 #include "certdata/ParsedCert.h"
@@ -15,6 +15,12 @@
 /// chunk, and ciphertext that nothing will open is not kept.
 class DecryptClass {
  public:
+  /// A certificate of "MY" that the RecipientInfo at `index` names.
+  struct Candidate {
+    uint32_t index;
+    CertPtr cert;
+  };
+
   /// Both arguments may be null.
   void SetDecryptionParam(const wchar_t* outputPath, const wchar_t* pin);
 
@@ -39,7 +45,7 @@ class DecryptClass {
   void DecryptSlice(ByteView slice, bool last);
   void decodeEnvelopedContent(ByteView slice);
   void SearchKeyOnce();
-  bool IsKeyMissing() const { return searched_ && !chosenIndex_; }
+  bool IsKeyMissing() const { return searched_ && !chosen_; }
 
   /// Follows the structure beside the back end, without looking at the content.
   EnvelopeReader reader_;
@@ -47,8 +53,8 @@ class DecryptClass {
   CommonEncryptionParam envelope_;
 
   bool searched_ = false;
-  /// By the position of their RecipientInfo.
-  std::map<uint32_t, CertPtr> candidates_;
-  std::optional<uint32_t> chosenIndex_;
+  std::vector<Candidate> candidates_;
+  /// The position in `candidates_` of the one whose key opened the envelope.
+  std::optional<size_t> chosen_;
   ErrorCodes searchErrors_;
 };

@@ -88,7 +88,7 @@ void CreateEDS::cancelOperation() {
 
 Bytes CreateEDS::FormateBareSignature() {
   const auto signature = Common::Sign(*signParam_, {HashOid(), ContentDigest()});
-  Require(signature);
+  Require(signature, Error::SignFailed);
   const auto bare = AsnObject<SignatureAlgData>::Create();
   SetOid(bare->signAlgorithm, signParam_->algsInfo.signKeyAlgOid);
   SetBytes(bare->signValue, *signature);
@@ -107,7 +107,7 @@ AsnObject<SignerInfo> CreateEDS::FormateSignerInfo(ByteView digest) const {
   MoveInto(signer->signedAttrs, DecodeOrFail<SignedAttributes>(attrs));
 
   const auto signature = SignBytes(*signParam_, attrs);
-  Require(signature);
+  Require(signature, Error::SignFailed);
   // RFC 4490 3.2, RFC 3370 3.2: the key's algorithm stands for the signature's.
   Require(Common::SetAlgorithmIdentifier(signer->signatureAlgorithm, signParam_->algsInfo.signKeyAlgOid));
   SetBytes(signer->signature, *signature);

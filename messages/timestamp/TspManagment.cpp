@@ -121,14 +121,36 @@ bool TspManagment::IsTspAdvanced() const {
 bool TspManagment::CheckTspSignature(const CheckTspChainInfo& chain) const {
   return GuardStep("TspManagment::CheckTspSignature", Error::None, [&] {
     Require(tsaCertificate_, Error::TsaCertUnavailable);
+    // RFC 3161 2.4.2: the authority's signature, and no other beside it.
+    Require(Items(signedData_->signerInfos).size() == 1, Error::TimeStampSignersExtra);
     if (chain.buildChain)
       Common::RequireValidChain(tsaCertificate_, OptionsFor(chain), Error::TsaChainMalformed);
     Require(CertExtensionClass::IsCertEKUIncludeOID(tsaCertificate_->Value(), oid::kTimeStamping),
             Error::TsaCertWrongPurpose);
     Require(tstInfo_, Error::DecodeFailed);
     Require(IsSignedByTsa(), Error::TimeStampSignatureInvalid);
-    Require(GetTspTime(), Error::DecodeFailed);
+    Require(IsNamedBySigner(), Error::TsaCertNotNamedInStamp);
+    const std::optional<FILETIME> time = GetTspTime();
+    Require(time, Error::DecodeFailed);
+    RequireStampable(*time);
   });
+}
+
+// The signer's identifier and the certificates are not signed: anyone could offer another certificate for the
+// authority's key, with other dates. RFC 3161 2.4.2 and RFC 5035 have the signed attribute name the right
+// one.
+bool TspManagment::IsNamedBySigner() const {
+  const SignerInfo& signer = *GetSignerInfo();
+  const auto v2 = DecodeAttribute<SigningCertificateV2>(signer.signedAttrs, oid::kSigningCertificateV2);
+  const auto v1 = DecodeAttribute<SigningCertificate>(signer.signedAttrs, oid::kSigningCertificate);
+  return (!v2 && !v1) || CheckSignerCertByCertRefs(*tsaCertificate_, v2.get(), v1.get());
+}
+
+// A stamp proves that something existed before its time, so the authority may vouch only for a time that has
+// come, and at which its key was certified.
+void TspManagment::RequireStampable(FILETIME time) const {
+  Require(time <= AddSeconds(Zorv_time::SystemTimeAsFileTime(), kClockSkewSeconds), Error::TimeStampInFuture);
+  Require(Common::certVerifyTimeValidity(time, *tsaCertificate_) == 0, Error::TsaCertNotValidAtStampTime);
 }
 
 bool TspManagment::IsSignedByTsa() const {
@@ -140,5 +162,9 @@ bool TspManagment::IsSignedByTsa() const {
   }
   const Bytes digest =
       HashOrFail(OidText(signer.digestAlgorithm.algorithm), BytesOf(content.eContent->value));
-  return CheckSignerInfo(*tsaCertificate_, signer, digest);
+  if (CheckSignerInfo(*tsaCertificate_, signer, digest)) return true;
+  // A signature in an algorithm that is not checked here is not a broken one.
+  const Error uncheckable = UncheckableSignature(*tsaCertificate_, signer);
+  Require(uncheckable == Error::None, uncheckable);
+  return false;
 }

@@ -42,7 +42,7 @@ class TspManagment {
   AsnObject<ContentInfo> GetToken() const;
   ByteView GetTokenDer() const { return der_; }
 
-  /// The token's one SignerInfo (the first, should there be more), or null.
+  /// The token's one SignerInfo (the first, should there be more; then it does not check), or null.
   const SignerInfo* GetSignerInfo() const;
   const TSTInfo* GetTSTInfo() const { return tstInfo_.get(); }
   /// In whole seconds; nothing also when the time is malformed.
@@ -60,8 +60,11 @@ class TspManagment {
   /// Whether the signer has all four attributes of references and values. They are not checked.
   bool IsTspAdvanced() const;
 
-  /// Checks the authority's path (5005) and key purpose (6005), and that it has signed this very TSTInfo as a
-  /// TSTInfo (6006). After a result of true, the certificate, the TSTInfo and the time are all there.
+  /// Checks the authority's path (5005) and key purpose (6005), and that it alone (6019) has signed this very
+  /// TSTInfo as a TSTInfo (6006) with the certificate that its signed ESS attribute names, if it has one
+  /// (6018), or that its signature is in an algorithm that is not checked (1007, 10008). The time must not be
+  /// over 5 minutes ahead of the clock (6016), and the certificate must have been valid at it (6017). After a
+  /// result of true, the certificate, the TSTInfo and the time are all there.
   [[nodiscard]] bool CheckTspSignature(const CheckTspChainInfo& chain) const;
 
   /// The public description, or null without a TSTInfo. `attrOid` may be null. Runs `CheckTspSignature({})`,
@@ -73,7 +76,10 @@ class TspManagment {
 
  private:
   void Load(const ContentInfo& token);
+  /// Raises with the code of an algorithm that is not checked, rather than answer false for it.
   bool IsSignedByTsa() const;
+  bool IsNamedBySigner() const;
+  void RequireStampable(FILETIME time) const;
 
   Bytes der_;
   AsnObject<SignedData> signedData_;

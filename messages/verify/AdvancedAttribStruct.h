@@ -24,9 +24,11 @@ struct AdvancedAttribStruct {
   AsnObject<SigningCertificateV2> attrSigningCertificateV2;
   AsnObject<SigningCertificate> attrSigningCertificate;
   std::vector<AsnObject<ContentInfo>> attrArchiveTimeStamps;
-  /// The types of the unsigned attributes above whose values did not decode, once each. They leave their
-  /// members as if absent, and stand for proofs that failed.
+  /// The types of the unsigned attributes above whose values did not decode, once each, or
+  /// kUnsignedAttributes for a set that did not decode as a whole. They leave their members as if absent,
+  /// and stand for proofs that failed.
   std::vector<std::string> malformed;
+  static constexpr char kUnsignedAttributes[] = "unsignedAttrs";
 
   /// Raises when a signed attribute does not decode; anyone could have spoilt an unsigned one, which goes to
   /// `malformed`. Of a repeated attribute the last readable one counts, except that of several signature time

@@ -10,14 +10,18 @@
 
 namespace {
 
+/// Each may cost a signature check at each point of each certificate of a chain.
+constexpr size_t kMostCarriedCrls = 32;
+
 /// All checks use the CSP, as a new thread does. The caller takes the first itself: most chains have no
 /// other.
-std::vector<CheckRevokeInfo> CheckInParallel(const CertChain& chain) {
+std::vector<CheckRevokeInfo> CheckInParallel(const CertChain& chain, const std::vector<CrlPtr>& carried) {
   std::vector<CheckRevokeInfo> outcomes(chain.elements.size() - 1);
   if (outcomes.empty()) return outcomes;
 
   const auto check = [&](size_t i) {
-    outcomes[i].CheckRevoke(chain.elements[i].certificate, chain.Anchor(), chain.elements[i + 1].certificate);
+    outcomes[i].CheckRevoke(chain.elements[i].certificate, chain.Anchor(), chain.elements[i + 1].certificate,
+                            carried);
   };
   std::vector<std::future<void>> tasks;
   for (size_t i = 1; i < outcomes.size(); ++i) tasks.push_back(std::async(std::launch::async, check, i));
@@ -51,11 +55,21 @@ void Keep(const CheckRevokeInfo& outcome, Evidence& evidence) {
 
 }  // namespace
 
-bool CheckChainRevocation(CertChain& chain, Evidence& evidence) {
-  const std::vector<CheckRevokeInfo> outcomes = CheckInParallel(chain);
+bool CheckChainRevocation(CertChain& chain, Evidence& evidence, const std::vector<CrlPtr>& carried) {
+  const std::vector<CheckRevokeInfo> outcomes = CheckInParallel(chain, carried);
   for (size_t i = 0; i < outcomes.size(); ++i) {
     Report(outcomes[i], chain, i);
     Keep(outcomes[i], evidence);
   }
   return chain.trustStatus == 0;
+}
+
+std::vector<CrlPtr> CarriedCrls(const SignedData& message) {
+  std::vector<CrlPtr> crls;
+  for (const RevocationInfoChoice& choice : Items(message.crls)) {
+    if (crls.size() == kMostCarriedCrls) break;
+    if (choice.present != RevocationInfoChoice_PR_crl) continue;
+    if (CrlPtr crl = ParsedCrl::Parse(TryEncode(choice.choice.crl))) crls.push_back(std::move(crl));
+  }
+  return crls;
 }

@@ -87,11 +87,13 @@ int GetAttrFromSign(const uint8_t* message, uint32_t length, const wchar_t* oid,
     Require(message && oid && list, Error::BadArgument);
     const SignedMessage decoded = ReadSignedMessage({message, length});
     const SignerInfo& signer = SignerAt(decoded.Data(), signerIndex);
+    // Attributes that did not decode are not there to be listed, but they are not absent either.
+    Require(!decoded.LostUnsignedAttributes(signerIndex), Error::DecodeFailed);
     if (!signer.unsignedAttrs) {
       *list = {};
       return;
     }
-    const auto found = FindAttributes(signer.unsignedAttrs, ToUtf8(oid));
+    const auto found = FindAttributes(signer.unsignedAttrs, ToAsciiExactly(AsciiSet::Ia5, oid).value_or(""));
     Require(!found.empty(), Error::AttributeMissing);
     HandOutRecords(list->items, list->count, found,
                    [&](const Attribute* attribute) { return DescribeAttribute(*attribute, oid); });
@@ -110,7 +112,9 @@ int AddAttrToSign(const uint8_t* message, uint32_t length, uint32_t signerIndex,
       decoded = DecodeSignedMessage({message, length});
       return &SignerAt(decoded->signedData.value, signerIndex);
     });
-    const std::string type = OidText(OidContent(ToCp1252(oid)));
+    // No look-alike digit (U+FF14, U+2074) may stand in for a "4".
+    const auto dotted = ToAsciiExactly(AsciiSet::Ia5, oid);
+    const std::string type = dotted ? OidText(OidContent(*dotted)) : std::string();
     Require(!type.empty(), Error::BadObjectIdentifier);
 
     if (replaceExisting) RemoveAttributes(signer->unsignedAttrs, type);

@@ -11,12 +11,18 @@
 #include "messages/verify/ChainRevocation.h"
 #include "validation/qualified/CertQualifiedInfo.h"
 
-OperationResult::OperationResult(SignerData signer, bool signatureValid, bool certSignatureOk)
-    : signer_(std::move(signer)), signatureValid_(signatureValid), certSignatureOk_(certSignatureOk) {}
+OperationResult::OperationResult(SignerData signer, bool signatureValid, bool certSignatureOk,
+                                 Error uncheckable)
+    : signer_(std::move(signer)),
+      signatureValid_(signatureValid),
+      certSignatureOk_(certSignatureOk),
+      uncheckable_(uncheckable) {}
 
 void OperationResult::VerifyCertificate() {
   const AutoLogger trace(__func__);
   verdict_ = Verdict();
+  // Not a broken signature: one that this library does not check.
+  if (uncheckable_ != Error::None) RecordError(uncheckable_);
   if (!CheckAttributesRead()) return;
   if (!signer_.certificate) return RecordError(Error::PublicKeyCertUndefined);
   if (!certSignatureOk_) return RecordError(Error::CertSignatureNotVerified);
@@ -24,6 +30,7 @@ void OperationResult::VerifyCertificate() {
   verdict_.certificateValid =
       IsAdvanced() ? VerifyAdvanced(signer_).AdvancedCheckProofs(verdict_.trustedTime, verdict_.chain)
                    : CheckCertValidity();
+  ReportUncoveredArchiveStamps();
   if (const auto status = QualifiedStatusOf(*signer_.certificate)) verdict_.qualifiedStatus = *status;
 }
 
@@ -43,10 +50,19 @@ bool OperationResult::CheckAttributesRead() const {
   return false;
 }
 
+// An archive stamp covers all that makes a signer advanced; once part of it is gone, the stamp covers
+// something else. The signer is still judged as it now stands.
+void OperationResult::ReportUncoveredArchiveStamps() const {
+  if (IsAdvanced() || signer_.attrs.attrArchiveTimeStamps.empty()) return;
+  RecordError(Error::ArchiveImprintMismatch);
+  RecordError(Error::ArchiveStampsCheckFailed);
+}
+
 bool OperationResult::CheckCertValidity() {
   Evidence& evidence = verdict_.onlineEvidence.emplace();
   return CheckSignatureTimeStamp() && CheckChainNow(evidence) &&
-         CheckChainRevocation(verdict_.chain, evidence) && CheckSigningCertificate();
+         CheckChainRevocation(verdict_.chain, evidence, CarriedCrls(signer_.message->Data())) &&
+         CheckSigningCertificate();
 }
 
 bool OperationResult::CheckSignatureTimeStamp() {

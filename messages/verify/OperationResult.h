@@ -19,7 +19,10 @@ void FreeResourse(SignTspInfo& info);
 class OperationResult {
  public:
   /// `certSignatureOk`: the signature on the signer's certificate verified with its issuer's key.
-  OperationResult(SignerData signer, bool signatureValid, bool certSignatureOk);
+  /// `uncheckable`: why the signature value could not be checked at all (UncheckableSignature), which
+  /// VerifyCertificate records first.
+  OperationResult(SignerData signer, bool signatureValid, bool certSignatureOk,
+                  Error uncheckable = Error::None);
 
   const SignerData& Signer() const { return signer_; }
   bool SignatureValid() const { return signatureValid_; }
@@ -70,6 +73,8 @@ class OperationResult {
 
   /// An unsigned attribute that did not decode is a proof that failed.
   bool CheckAttributesRead() const;
+  /// Archive stamps of a signer that is not advanced are recorded as not matching.
+  void ReportUncoveredArchiveStamps() const;
   bool CheckCertValidity();
   bool CheckSignatureTimeStamp();
   bool CheckChainNow(Evidence& evidence);
@@ -78,5 +83,6 @@ class OperationResult {
   SignerData signer_;
   bool signatureValid_;
   bool certSignatureOk_;
+  Error uncheckable_;
   Verdict verdict_;
 };

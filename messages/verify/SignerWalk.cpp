@@ -6,6 +6,7 @@
 #include "messages/cms/Attributes.h"
 #include "messages/cms/SignerCheck.h"
 #include "messages/verify/ContentDigests.h"
+#include "runtime/errors/ErrorRouting.h"
 
 namespace {
 
@@ -16,13 +17,15 @@ class CounterSignedValue {
  public:
   explicit CounterSignedValue(const SignerInfo& parent) : value_(BytesOf(parent.signature)) {}
 
-  const Bytes& Digest(const std::string& hashOid) {
+  /// Null for an algorithm that the back end lacks.
+  const Bytes* Digest(const std::string& hashOid) {
     if (!digests_.contains(hashOid)) {
+      const IsolatedErrors isolated;
       auto digest = Common::CalculateHash(hashOid, value_);
-      Require(digest);
+      if (!digest) return nullptr;
       digests_.emplace(hashOid, std::move(*digest));
     }
-    return digests_.at(hashOid);
+    return &digests_.at(hashOid);
   }
 
  private:
@@ -37,6 +40,8 @@ struct Position {
   /// Null at the top level.
   CounterSignedValue* parent = nullptr;
   size_t depth = 0;
+  /// Its unsigned attributes did not decode, and `signer` lacks them.
+  bool lostUnsignedAttributes = false;
 };
 
 bool IsSignedByIssuer(const SignerData& signer) {
@@ -45,8 +50,10 @@ bool IsSignedByIssuer(const SignerData& signer) {
   return issuer && Common::checkCertSignature(*signer.certificate, *issuer);
 }
 
+/// Anyone may add a counter-signature, so one in a digest that the back end lacks is merely not valid.
 bool VerifyCounterSignature(const ParsedCert& cert, const SignerInfo& signer, CounterSignedValue& parent) {
-  return CheckSignerInfo(cert, signer, parent.Digest(OidText(signer.digestAlgorithm.algorithm)));
+  const Bytes* digest = parent.Digest(OidText(signer.digestAlgorithm.algorithm));
+  return digest && CheckSignerInfo(cert, signer, *digest);
 }
 
 struct SignerWalk {
@@ -63,8 +70,11 @@ struct SignerWalk {
     const bool signatureValid =
         certSignatureOk && (at.parent ? VerifyCounterSignature(*signer.certificate, at.signer, *at.parent)
                                       : VerifyEdsSignatureByCert(*signer.certificate, at.signer));
+    const Error uncheckable = certSignatureOk && !signatureValid
+                                  ? UncheckableSignature(*signer.certificate, at.signer)
+                                  : Error::None;
     CheckSignForCounterSign(at);
-    results.emplace_back(std::move(signer), signatureValid, certSignatureOk);
+    results.emplace_back(std::move(signer), signatureValid, certSignatureOk, uncheckable);
   }
 
   SignerData Describe(const Position& at) {
@@ -74,6 +84,8 @@ struct SignerWalk {
     signer.isCounterSign = at.parent != nullptr;
     signer.files = files;
     signer.GenerateResult(at.signer, FindSignerCert(carried, at.signer));
+    if (at.lostUnsignedAttributes)
+      signer.attrs.malformed.emplace_back(AdvancedAttribStruct::kUnsignedAttributes);
     return signer;
   }
 
@@ -86,8 +98,9 @@ struct SignerWalk {
     CounterSignedValue value(at.signer);
     for (const Attribute* attribute : FindAttributes(at.signer.unsignedAttrs, oid::kCounterSignature)) {
       Require(at.depth < kMaxCounterSignatureDepth);
-      if (const auto counterSigner = TryDecode<SignerInfo>(FirstValue(*attribute))) {
-        CreateVerifyResult({*counterSigner, at.index, &value, at.depth + 1});
+      if (const ReadSigner counterSigner = ReadSignerInfo(FirstValue(*attribute)); counterSigner.value) {
+        CreateVerifyResult(
+            {*counterSigner.value, at.index, &value, at.depth + 1, counterSigner.lostUnsignedAttributes});
       } else {
         results.emplace_back(Unreadable(at), false, false);
       }
@@ -112,7 +125,10 @@ std::vector<OperationResult> VerifySigners(const std::shared_ptr<const SignedMes
                                            const DigestLookup& contentDigest, const SourceFiles& files) {
   SignerWalk walk{message, contentDigest, files};
   uint32_t index = 0;
-  for (const SignerInfo& signer : Items(message->Data().signerInfos))
-    walk.CreateVerifyResult({signer, index++});
+  for (const SignerInfo& signer : Items(message->Data().signerInfos)) {
+    walk.CreateVerifyResult(
+        {.signer = signer, .index = index, .lostUnsignedAttributes = message->LostUnsignedAttributes(index)});
+    ++index;
+  }
   return std::move(walk.results);
 }

@@ -62,14 +62,14 @@ Pkcs11EncryptParamPtr pkcs11Exp::InitDecrypt(Bytes& output) {
                         [&](HardwareEDS& token) { return Open<TokenDecryptor>(token, AppendingTo(output)); });
 }
 
-std::optional<uint32_t> pkcs11Exp::FindSessionKey(Pkcs11EncryptParam& param,
-                                                  const RecipientCandidates& candidates, const wchar_t* pin) {
-  std::optional<uint32_t> index;
+std::optional<size_t> pkcs11Exp::FindSessionKey(Pkcs11EncryptParam& param,
+                                                const RecipientCandidates& candidates, const wchar_t* pin) {
+  std::optional<size_t> position;
   Continue<TokenDecryptor>(__func__, Error::TokenDecryptFailed, param,
                            [&](HardwareEDS& token, TokenDecryptor& stream) {
-                             index = stream.FindSessionKey(token, candidates, pin);
+                             position = stream.FindSessionKey(token, candidates, pin);
                            });
-  return index;
+  return position;
 }
 
 bool pkcs11Exp::DecryptUpdate(Pkcs11EncryptParam& param, ByteView data, bool last) {

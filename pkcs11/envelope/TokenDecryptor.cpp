@@ -9,12 +9,6 @@
 namespace pkcs11 {
 namespace {
 
-struct OwnKey {
-  uint32_t index;
-  const SubjectPublicKeyInfo& publicKey;
-  CK_OBJECT_HANDLE privateKey;
-};
-
 /// An unwrapped key has parameter set A, and would turn content under any other into garbage.
 Bytes ContentIv(const AlgorithmIdentifier& algorithm) {
   Require(IsOid(algorithm.algorithm, oid::kGost28147), Error::TokenUnknownParameters);
@@ -22,18 +16,6 @@ Bytes ContentIv(const AlgorithmIdentifier& algorithm) {
   Require(parameters, Error::TokenDecodeFailed);
   Require(parameters->encryptionParamSet == oid::kGostCipherSetA, Error::TokenUnknownParameters);
   return parameters->iv;
-}
-
-OwnKey ChooseKey(HardwareEDS& token, const RecipientCandidates& candidates) {
-  for (const auto& [index, cert] : candidates) {
-    const SubjectPublicKeyInfo& key = cert->tbsCertificate.subjectPublicKeyInfo;
-    try {
-      return {index, key, findPrivateKeyBySubjectPublicKeyInfo(token, key)};
-    } catch (const Failure&) {
-      // The reason is recorded; the next key may be there.
-    }
-  }
-  Fail();
 }
 
 /// Tries every key transport, whomever it names.
@@ -61,19 +43,27 @@ void TokenDecryptor::Update(HardwareEDS& token, ByteView data, bool last) {
   PartDataProcessing(token);
 }
 
-uint32_t TokenDecryptor::FindSessionKey(HardwareEDS& token, const RecipientCandidates& candidates,
-                                        const wchar_t* pin) {
+size_t TokenDecryptor::FindSessionKey(HardwareEDS& token, const RecipientCandidates& candidates,
+                                      const wchar_t* pin) {
   Require(reader_.Recipients() && !login_);
   // What cannot be decrypted anyway costs no attempt at the PIN.
   if (reader_.ContentEncryption()) ContentIv(*reader_.ContentEncryption());
   login_.emplace(pin ? Login(token, pin) : Login());
 
-  const OwnKey own = ChooseKey(token, candidates);
-  Require(IsOid(own.publicKey.algorithm.algorithm, oid::kGostR3410), Error::TokenUnknownParameters);
-  key_ = {UnwrapAny(token, *reader_.Recipients(), own.privateKey),
-          ContentMechanismFor(Config(), own.publicKey)};
-  PartDataProcessing(token);
-  return own.index;
+  for (size_t position = 0; position < candidates.size(); ++position) {
+    const SubjectPublicKeyInfo& publicKey = candidates[position].cert->tbsCertificate.subjectPublicKeyInfo;
+    try {
+      const CK_OBJECT_HANDLE privateKey = findPrivateKeyBySubjectPublicKeyInfo(token, publicKey);
+      Require(IsOid(publicKey.algorithm.algorithm, oid::kGostR3410), Error::TokenUnknownParameters);
+      key_ = {UnwrapAny(token, *reader_.Recipients(), privateKey), ContentMechanismFor(Config(), publicKey)};
+    } catch (const Failure&) {
+      // The reason is recorded; another certificate of the same name may have the key.
+      continue;
+    }
+    PartDataProcessing(token);
+    return position;
+  }
+  Fail();
 }
 
 /// Decrypts what is pending, as soon as the key and the cipher's parameters are both known.

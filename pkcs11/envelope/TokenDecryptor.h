@@ -16,9 +16,9 @@ class TokenDecryptor {
   /// Fails when the last piece does not end the message.
   void Update(HardwareEDS& token, ByteView data, bool last);
 
-  /// Opens the message with the first candidate whose private key is on the token, and gives its index. Needs
-  /// the list of recipients. Logs in unless `pin` is null.
-  uint32_t FindSessionKey(HardwareEDS& token, const RecipientCandidates& candidates, const wchar_t* pin);
+  /// Opens the message with the first candidate whose private key is on the token and unwraps a key
+  /// transport, and gives its position. Needs the list of recipients. Logs in unless `pin` is null.
+  size_t FindSessionKey(HardwareEDS& token, const RecipientCandidates& candidates, const wchar_t* pin);
 
  private:
   void PartDataProcessing(HardwareEDS& token);

@@ -56,9 +56,9 @@ void* LoadThrough(const Descriptor& module) {
   }
 }
 
-/// Each folder from the root to the file's own, following links.
+/// The folders on the real way to the one that holds `file` itself, which may be a link.
 bool FoldersAreTrustworthy(const fs::path& file) {
-  return IsTrustworthyFolder(file.root_path(), file.parent_path());
+  return IsTrustworthyFolder(file.parent_path());
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include "runtime/files/Paths.h"
 #include "runtime/text/Zorv_base64.h"
 
-bool InputFile::Open(const wchar_t* path, FileForm form, FileKinds kinds) {
+bool InputFile::Open(const wchar_t* path, FileForm form) {
   base64_ = false;
-  if (!file_.open(path, "rb", kinds)) return false;
+  if (!file_.open(path, "rb", FileKinds::Regular)) return false;
   if (form == FileForm::Raw) return true;
   base64_ = Zorv_base64::IsFileBase64(file_);
   // The test has used up the head of a file that cannot be rewound.
@@ -34,7 +34,7 @@ std::optional<Bytes> LoadFile(const wchar_t* path, FileForm form) {
   if (form == FileForm::Raw)
     return ReadWholeFile(OpenNamedFile(NativePath(path), O_RDONLY, FileKinds::Regular));
   InputFile file;
-  if (!file.Open(path, form, FileKinds::Regular)) return std::nullopt;
+  if (!file.Open(path, form)) return std::nullopt;
   Bytes content;
   while (const auto piece = file.Read()) {
     if (piece->empty()) return content;

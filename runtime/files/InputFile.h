@@ -11,14 +11,15 @@ enum class FileForm {
   DerOrBase64,
 };
 
-/// Streams a file of any size in constant memory. An error is never taken for the end of the file. The only
-/// code recorded is that of broken Base64.
+/// Streams a regular file of any size in constant memory. An error is never taken for the end of the file.
+/// The only code recorded is that of broken Base64.
 class InputFile {
  public:
   static constexpr size_t kPieceSize = 96 * 1024;
 
-  /// Never waits for the peer of a FIFO, which is refused like a socket.
-  [[nodiscard]] bool Open(const wchar_t* path, FileForm form, FileKinds kinds = FileKinds::NoPipe);
+  /// Refuses anything but a regular file: the bytes of a FIFO or a device may never end, and the open of a
+  /// FIFO would wait for its peer.
+  [[nodiscard]] bool Open(const wchar_t* path, FileForm form);
 
   /// The next piece of at most `size` bytes (three, if that is more): empty at the end, nothing on an error.
   std::optional<Bytes> Read(size_t size = kPieceSize);
@@ -33,7 +34,7 @@ class InputFile {
   bool base64_ = false;
 };
 
-/// Hands a whole file to `sink`; false when it cannot be opened or read to its end.
+/// Hands a whole regular file to `sink`; false when it cannot be opened or read to its end.
 [[nodiscard]] bool StreamFile(const wchar_t* path, FileForm form, const ByteSink& sink);
 
 /// A whole regular file in memory, read in pieces: nothing when it cannot be opened or read to its end, and

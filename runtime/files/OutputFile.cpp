@@ -7,43 +7,89 @@
 #include "base/AtomicFile.h"
 #include "certdata/Common.h"
 #include "runtime/errors/Failure.h"
+#include "runtime/files/NamedFile.h"
 #include "runtime/files/Paths.h"
-#include "runtime/files/Zorv_file.h"
 
 namespace {
 
-constexpr int kMostLinks = 40;
+/// Why no file could be made beside the output: the folder is closed to this user.
+bool IsClosedFolder(int reason) {
+  return reason == EACCES || reason == EPERM || reason == EROFS;
+}
 
-/// Where a write to `path` would land, also when that file is yet to be made. Nothing for a loop of links.
-std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path) {
-  for (int link = 0; link < kMostLinks; ++link) {
-    std::error_code notALink;
-    const auto next = std::filesystem::read_symlink(path, notALink);
-    // Absolute, since the host may change its directory before the commit.
-    if (notALink) return std::filesystem::absolute(path, notALink);
-    path = path.parent_path() / next;
+bool WriteAll(int file, ByteView bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(file, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    bytes = bytes.subspan(static_cast<size_t>(written));
   }
-  return std::nullopt;
+  return true;
 }
 
 }  // namespace
 
-/// Exactly one of the two is open.
+/// Writes either to `replacement`, or straight into the file that was opened: a device, an output that is
+/// seen as it grows, or a file in a folder where nothing can be made beside it.
 struct OutputFile::State {
+  WritePlace place;
   std::optional<AtomicFile> replacement;
-  Zorv_file device;
+  off_t written = 0;
+  /// Whether the file that this call made stays when the output is discarded.
+  bool keep = false;
 
-  bool Open(const wchar_t* path) {
-    const auto target = FollowLinks(NativePath(path));
-    if (!target || !target->has_filename()) return false;
+  ~State() {
+    if (!keep) RemoveCreated(place);
+  }
 
-    struct stat old {};
-    if (stat(NativePath(path).c_str(), &old) != 0)
-      return errno == ENOENT && replacement.emplace(*target).IsOpen();
-    if (!S_ISREG(old.st_mode)) return device.open(path, "wb");
-    // Renaming alone would replace a write-protected file, and lay open a private one.
-    return faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) == 0 &&
-           replacement.emplace(*target, AtomicFile::kPrivate).Inherit(old);
+  bool Open(const wchar_t* path, Appears appears) {
+    const bool opened = Prepare(path, appears);
+    keep = opened && appears == Appears::AsWritten;
+    return opened;
+  }
+
+  bool Prepare(const wchar_t* path, Appears appears) {
+    auto opened = OpenForWriting(NativePath(path));
+    if (!opened) return false;
+    place = std::move(*opened);
+    if (!S_ISREG(place.status.st_mode)) return true;
+    if (place.folder) {
+      FileDescriptor folder(fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
+      // A new file gets what open(2) gave the empty one that holds its name.
+      replacement.emplace(
+          std::move(folder), place.name,
+          place.created ? place.status.st_mode & 0777 : AtomicFile::kShared & ~CurrentUmask());
+      if (!place.created) replacement->Inherit(place.status);
+      if (replacement->IsOpen())
+        return appears == Appears::WhenCommitted || (StillNamed() && replacement->Publish());
+      if (!IsClosedFolder(errno)) return false;
+      replacement.reset();
+    }
+    // As a shell's redirection would: the old content is overwritten from the start, and cut at the commit.
+    place.file = ReopenForWriting(place);
+    return place.file && (appears == Appears::WhenCommitted || ftruncate(place.file.get(), 0) == 0);
+  }
+
+  bool Write(ByteView bytes) {
+    if (replacement) return replacement->Write(bytes);
+    if (!WriteAll(place.file.get(), bytes)) return false;
+    written += static_cast<off_t>(bytes.size());
+    return true;
+  }
+
+  bool Commit() {
+    const bool published = keep;
+    keep = true;
+    if (replacement) return (published || StillNamed()) && replacement->Commit();
+    if (!S_ISREG(place.status.st_mode)) return true;
+    return ftruncate(place.file.get(), written) == 0 && fsync(place.file.get()) == 0;
+  }
+
+  /// Whether the output's name still leads to the file that was opened, so that the replacement lands there.
+  bool StillNamed() const {
+    struct stat status {};
+    return fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           status.st_dev == place.status.st_dev && status.st_ino == place.status.st_ino;
   }
 };
 
@@ -52,15 +98,15 @@ OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 OutputFile::~OutputFile() = default;
 
-bool OutputFile::Open(const wchar_t* path) {
+bool OutputFile::Open(const wchar_t* path, Appears appears) {
   state_ = std::make_unique<State>();
-  if (!state_->Open(path)) Discard();
+  if (!state_->Open(path, appears)) Discard();
   return IsOpen();
 }
 
 bool OutputFile::Write(ByteView bytes) {
   if (!state_) return false;
-  if (!(state_->replacement ? state_->replacement->Write(bytes) : state_->device.write(bytes))) Discard();
+  if (!state_->Write(bytes)) Discard();
   return IsOpen();
 }
 
@@ -70,7 +116,7 @@ ByteSink OutputFile::Sink() {
 
 bool OutputFile::Commit() {
   const auto state = std::move(state_);
-  return state && (!state->replacement || state->replacement->Commit());
+  return state && state->Commit();
 }
 
 void OutputFile::Discard() {

@@ -21,10 +21,14 @@ constexpr size_t kLongestOverride = 259;
 
 constexpr mode_t kLogMode = 0600;
 
-/// Whoever can write the override file chooses a file for this process to append to.
+/// Whoever can write the override file, or replace it, chooses a file for this process to append to. Judged
+/// before the trace log is open, so quietly.
 bool IsTrusted(const FileDescriptor& file) {
   struct stat status {};
-  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && IsOwnAndUnshared(status);
+  std::error_code unknown;
+  const std::filesystem::path folder = std::filesystem::current_path(unknown);
+  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && IsOwnAndUnshared(status) && !unknown &&
+         IsOwnAndUnsharedFolder(folder);
 }
 
 /// Empty when there is no override.
@@ -44,9 +48,14 @@ std::string ReadOverride() {
 }  // namespace
 
 bool MayLogTo(const std::string& path) {
-  if (OpenNamedFile(path, O_WRONLY | O_CREAT | O_APPEND, FileKinds::Regular, kLogMode)) return true;
-  // A FIFO without a reader, a socket, a device or a folder. Any other failure may pass.
-  return errno != ENXIO && errno != EINVAL && errno != EISDIR;
+  // So the name is the one that the logger then opens: in a sticky folder it cannot be planted meanwhile.
+  if (const auto place = OpenForWriting(path, kLogMode)) {
+    // A character device takes a log as it takes any output: /dev/null turns the log off.
+    return S_ISREG(place->status.st_mode) || S_ISCHR(place->status.st_mode);
+  }
+  // A FIFO without a reader, a socket, a folder, or what someone else planted in a sticky folder. Any other
+  // failure may pass.
+  return errno != ENXIO && errno != EINVAL && errno != EISDIR && errno != EACCES;
 }
 
 std::string ChooseLogPath() {

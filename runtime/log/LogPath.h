@@ -7,6 +7,8 @@
 /// can take no log.
 std::string ChooseLogPath();
 
-/// Makes the log, closed to others, when it is missing. False when the path names a FIFO, a socket, a
-/// device or a folder: opening a FIFO would wait for a reader.
+/// Makes the log, closed to others, when it is missing. True for a regular file and a character device;
+/// false when the path names a FIFO, a socket, a block device or a folder (opening a FIFO would wait for a
+/// reader), and when it may not be opened, as a link or file that someone else planted in a sticky folder
+/// (see OpenForWriting).
 bool MayLogTo(const std::string& path);

@@ -1,6 +1,7 @@
 #include "runtime/log/TraceAppender.h"
 
 #include <log4cplus/spi/loggingevent.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -43,7 +44,7 @@ void TraceAppender::append(const log4cplus::spi::InternalLoggingEvent& event) {
   const std::string& entry = LayOut(event);
   if (!out.write(entry.data(), std::ssize(entry)).flush()) return;
   fileSize_ += std::ssize(entry);
-  if (fileSize_ > maxFileSize) {
+  if (fileSize_ > maxFileSize && rolls_) {
     rollover();
     MeasureFile();
   }
@@ -51,6 +52,9 @@ void TraceAppender::append(const log4cplus::spi::InternalLoggingEvent& event) {
 
 void TraceAppender::MeasureFile() {
   fileSize_ = out.rdbuf()->pubseekoff(0, std::ios::end);
+  // Rolling a device over would rename it, and put a file in its place.
+  struct stat status {};
+  rolls_ = stat(filename.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 const std::string& TraceAppender::TimeStamp(log4cplus::helpers::Time time) {

@@ -30,6 +30,8 @@ class TraceAppender : public log4cplus::RollingFileAppender {
   const std::string& LayOut(const log4cplus::spi::InternalLoggingEvent& event);
 
   std::streamoff fileSize_ = 0;
+  /// Only a regular file rolls over.
+  bool rolls_ = false;
   std::time_t stampedSecond_ = -1;
   std::string stamp_;
   std::string entry_;

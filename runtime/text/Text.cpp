@@ -36,6 +36,38 @@ bool FitsCp1252(std::wstring_view text) {
   return ToCp1252Exactly(text).has_value();
 }
 
+namespace {
+
+bool IsInPrintableSet(wchar_t character) {
+  constexpr std::wstring_view kMarks = L" '()+,-./:=?";
+  return (character >= L'A' && character <= L'Z') || (character >= L'a' && character <= L'z') ||
+         (character >= L'0' && character <= L'9') || kMarks.find(character) != std::wstring_view::npos;
+}
+
+bool IsInSet(AsciiSet set, wchar_t character) {
+  switch (set) {
+    case AsciiSet::Ia5:
+      return static_cast<uint32_t>(character) < utf8::kFirstNonAscii;
+    case AsciiSet::Printable:
+      return IsInPrintableSet(character);
+    case AsciiSet::Numeric:
+      return character == L' ' || (character >= L'0' && character <= L'9');
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> ToAsciiExactly(AsciiSet set, std::wstring_view text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (const wchar_t character : text) {
+    if (!IsInSet(set, character)) return std::nullopt;
+    narrow += static_cast<char>(character);
+  }
+  return narrow;
+}
+
 bool CheckPinText(const wchar_t* pin) {
   // Read in place: no copy of the PIN is made that would have to be wiped.
   for (std::wstring_view text = TextOrEmpty(pin); !text.empty();) {

@@ -29,6 +29,16 @@ std::optional<std::string> ToCp1252Exactly(std::wstring_view text);
 /// Whether ToCp1252Exactly has a result.
 bool FitsCp1252(std::wstring_view text);
 
+/// The ASN.1 string types whose characters are ASCII, each octet one character (X.680 41): IA5String holds
+/// all of ASCII, PrintableString the letters, digits, space and ' ( ) + , - . / : = ?, NumericString the
+/// digits and space.
+enum class AsciiSet : uint8_t { Ia5, Printable, Numeric };
+
+/// The octets of `text` in that set; nothing unless every character belongs to it. Nothing stands in for
+/// another character, and text in another script is not converted (no IDNA, no percent-encoding): a code page
+/// would let "é" through as a byte that the type does not have.
+std::optional<std::string> ToAsciiExactly(AsciiSet set, std::wstring_view text);
+
 /// Whether a caller's PIN (null counts as none) is text; records Error::BadArgument when it is not.
 /// Converted, an unpaired surrogate would be lost, so that "a\xDC00b" opened the key of "ab", and "\xD800"
 /// none at all.

@@ -6,6 +6,9 @@
 /// The system clock, to the microsecond.
 FILETIME CurrentFileTime();
 
+/// How far the clock of a service may be ahead of ours: a time that it states beyond this has not yet come.
+inline constexpr int64_t kClockSkewSeconds = 5 * 60;
+
 /// -1, 0 or 1 as `a` is earlier than, equal to or later than `b`; -1 when either is null.
 int32_t myCompareFileTime(const FILETIME* a, const FILETIME* b);
 

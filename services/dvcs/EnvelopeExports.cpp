@@ -31,8 +31,8 @@ int SignDVCSData(const uint8_t* certDer, uint32_t certLen, const DVCSSignParam* 
         Error::BadArgument);
     Require(param->signType == ZORV_DVCS_SIGN_CMS, Error::BadSignatureFormat);
     Require(!param->addTimeStamp || param->tspAddress, Error::BadArgument);
-    Bytes message = SignInMemory({data, dataLen}, NarrowName(kCodePage1252, param->eContentTypeOid),
-                                 {certDer, certLen}, param->pin);
+    Bytes message =
+        SignInMemory({data, dataLen}, NarrowOid(param->eContentTypeOid), {certDer, certLen}, param->pin);
     if (param->addTimeStamp) message = Upgraded(message, param->tspAddress);
     HandOut(message, *out, *outLen);
   });

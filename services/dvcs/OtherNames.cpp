@@ -28,12 +28,12 @@ void AppendOtherName(GeneralNames*& names, std::string_view type, ByteView value
 }
 
 void AppendOtherText(GeneralNames*& names, std::string_view type, std::wstring_view text) {
-  AppendOtherName(names, type, EncodeString(StringType::Utf8, NarrowName(kCodePageUtf8, text)));
+  AppendOtherName(names, type, EncodeString(StringType::Utf8, NarrowName(StringType::Utf8, text)));
 }
 
 void SetTransactionId(GeneralName& name, std::wstring_view text) {
   SetOtherName(name, oid::kDvcsTransactionId,
-               EncodeString(StringType::Printable, NarrowName(kCodePageUtf8, text)));
+               EncodeString(StringType::Printable, NarrowName(StringType::Printable, text)));
 }
 
 bool IsOtherName(const GeneralName& name, std::string_view type) {

@@ -5,6 +5,7 @@
 #include "runtime/time/Zorv_time.h"
 #include "services/issuance/Issuer.h"
 #include "services/issuance/IssuingKey.h"
+#include "validation/RevocationReason.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ void FormateRevCertInfo(RevokedCertificate& revoked, const CrlEntryInfo& entry) 
   Require(entry.serial);
   Require(entry.serialLength != 0, Error::BadArgument);
   SetBytes(revoked.userCertificate, {entry.serial, entry.serialLength});
+  Require(IsCrlReason(entry.reason), Error::BadArgument);
   MoveInto(revoked.revocationDate, Zorv_time::FormateTime_t(entry.revocationDate));
   // RFC 5280 5.3.1: the reason "unspecified" is left out.
   if (entry.reason != CRLReason_unspecified) {

@@ -29,8 +29,12 @@ void FreeCertReferenceInfo(CertReferenceInfo** reference) {
 
 int CreateOcspResponse(int32_t responseStatus, const OcspResponderInfo* responder,
                        const OcspCertStatusList* statuses, uint8_t** out, uint32_t* outLen) {
-  return GuardExport(__func__, Error::OcspResponseCreateFailed, [&] {
+  // A failure is answered with internalError, and its reasons stay in the record.
+  const ExportProtocol protocol{.failure = Error::OcspResponseCreateFailed, .failureResultKeepsRecord = true};
+  return GuardExport(__func__, protocol, [&] {
     Require(out && outLen, Error::BadArgument);
+    // An answer that nobody could read would be worse than none.
+    RequireDefinedValues(responseStatus, statuses);
     Bytes answer;
     const bool made = GuardStep("GetOCSPRespData", Error::OcspResponseCreateFailed, [&] {
       Require(responder && statuses, Error::BadArgument);

@@ -1,14 +1,22 @@
 #include "services/responders/OcspResponse.h"
 
+#include <span>
+
 #include "certdata/Der.h"
 #include "certdata/names/RecordLists.h"
 #include "crypto/facade/SignedBytes.h"
 #include "runtime/time/Zorv_time.h"
+#include "validation/RevocationReason.h"
 #include "validation/ocsp/CertId.h"
 #include "validation/ocsp/OcspSignature.h"
 #include "validation/ocsp/SuccessfulResponse.h"
 
 namespace {
+
+/// RFC 6960 4.2.1: 4 is not used.
+bool IsResponseStatus(int32_t status) {
+  return status >= OCSPResponseStatus_successful && status <= OCSPResponseStatus_unauthorized && status != 4;
+}
 
 AsnObject<CertID> BuildCertId(const OcspCertIdInfo& id) {
   Require(id.hashOid && id.serialLen != 0, Error::BadArgument);
@@ -25,11 +33,7 @@ void FillCertStatus(CertStatus& value, const OcspCertStatus& status) {
       value.present = CertStatus_PR_unknown;
       return;
     case ZORV_OCSP_REVOKED:
-      Require(status.revokedInfo, Error::BadArgument);
-      // A signed answer gives no reason that the enumeration lacks.
-      Require(status.revokedInfo->reason >= CRLReason_unspecified &&
-                  status.revokedInfo->reason <= CRLReason_aACompromise,
-              Error::BadArgument);
+      Require(status.revokedInfo && IsCrlReason(status.revokedInfo->reason), Error::BadArgument);
       value.present = CertStatus_PR_revoked;
       MoveInto(value.choice.revoked.revocationTime,
                Zorv_time::ConvertFileTimeToGeneralizedTime(status.revokedInfo->revocationTime));
@@ -48,6 +52,17 @@ void FillSingleResponse(SingleResponse& response, const OcspCertStatusEntry& ent
 }
 
 }  // namespace
+
+void RequireDefinedValues(int32_t responseStatus, const OcspCertStatusList* statuses) {
+  Require(IsResponseStatus(responseStatus), Error::BadArgument);
+  if (responseStatus != OCSPResponseStatus_successful || !statuses || !statuses->entries) return;
+  for (const OcspCertStatusEntry* entry : std::span(statuses->entries, statuses->count)) {
+    const OcspCertStatus* status = entry ? entry->status : nullptr;
+    if (status && status->certStatus == ZORV_OCSP_REVOKED && status->revokedInfo) {
+      Require(IsCrlReason(status->revokedInfo->reason), Error::BadArgument);
+    }
+  }
+}
 
 Bytes OCSPResponseClass::CreateRefusal(int32_t responseStatus) {
   const auto response = AsnObject<OCSPResponse>::Create();
@@ -81,7 +96,7 @@ AsnObject<ResponseData> OCSPResponseClass::FillResponseData(const ParsedCert& ce
 
 Bytes OCSPResponseClass::SignResponseData(ByteView data, const ParsedCert& cert) const {
   const auto signature = SignBytes(cert.PublicKey(), responder_.pin, data);
-  Require(signature);
+  Require(signature, Error::SignFailed);
   const auto algorithm = AsnObject<AlgorithmIdentifier>::Create();
   Require(Common::SetAlgorithmIdentifier(*algorithm, signature->algorithmOid));
   return WriteSignatureFields(*algorithm, signature->value, cert);

@@ -3,6 +3,11 @@
 #include "certdata/ParsedCert.h"
 #include "zorv/responders.h"
 
+/// Fails (Error::BadArgument) for a status, or a reason of a revoked entry that an answer with this status
+/// would carry, that RFC 6960 or RFC 5280 does not define. Reads the caller's records only as far as they go:
+/// what else is wrong with them is found while the answer is made.
+void RequireDefinedValues(int32_t responseStatus, const OcspCertStatusList* statuses);
+
 /// Makes one signed OCSP answer. Borrows the caller's records, which it has not checked yet.
 class OCSPResponseClass {
  public:

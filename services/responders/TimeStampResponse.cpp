@@ -30,10 +30,14 @@ void RejectUnless(bool condition, e_PKIFailureInfo reason, Error code,
   throw Rejection{reason};
 }
 
+/// RFC 3161 2.4.1: one request of version 1, and nothing after it.
 AsnObject<TimeStampReq> DecodeRequest(ByteView der) {
   RejectUnless(!der.empty(), PKIFailureInfo_badRequest, Error::BadArgument);
   auto request = TryDecode<TimeStampReq>(der);
-  RejectUnless(static_cast<bool>(request), PKIFailureInfo_badDataFormat, Error::DecodeFailed);
+  const std::optional<ber::Element> element = ber::ReadElement(der);
+  RejectUnless(
+      request && element && element->encoding.size() == der.size() && request->version == kTspVersion,
+      PKIFailureInfo_badDataFormat, Error::DecodeFailed);
   return request;
 }
 
@@ -89,14 +93,24 @@ std::string PolicyFor(const TimeStampReq& request, const TspServerParams& params
   return params.policyOid ? params.policyOid : kDefaultPolicy;
 }
 
+/// A positive INTEGER (RFC 3161 2.4.2) in the fewest octets (X.690 8.3.2).
+ByteView SerialNumberOf(const TspServerParams& params) {
+  Require(params.serial && params.serialLen != 0, Error::BadArgument);
+  const ByteView serial = MinimalInteger({params.serial, params.serialLen});
+  Require((serial.front() & 0x80) == 0 && (serial.size() > 1 || serial.front() != 0), Error::BadArgument);
+  return serial;
+}
+
 AsnObject<TSTInfo> CreateTSTInfo(const TimeStampReq& request, const TspServerParams& params) {
-  Require(params.serial && params.serialLen != 0 && params.accuracy >= 0, Error::BadArgument);
+  Require(params.accuracy >= 0, Error::BadArgument);
   auto info = AsnObject<TSTInfo>::Create();
   info->version = kTspVersion;
   Require(Common::SetObjectIdentifier(info->policy, PolicyFor(request, params)));
   CopyInto(info->messageImprint, request.messageImprint);
-  SetBytes(info->serialNumber, {params.serial, params.serialLen});
-  MoveInto(info->genTime, Zorv_time::ConvertFileTimeToGeneralizedTime(params.genTime));
+  SetBytes(info->serialNumber, SerialNumberOf(params));
+  auto genTime = Zorv_time::ConvertFileTimeToGeneralizedTime(params.genTime);
+  Require(genTime, Error::BadArgument);
+  MoveInto(info->genTime, std::move(genTime));
   if (params.accuracy != 0) MoveInto(info->accuracy, MakeAccuracy(static_cast<uint64_t>(params.accuracy)));
   if (request.nonce) SetBytes(Ensure(info->nonce), BytesOf(*request.nonce));
   return info;
@@ -137,5 +151,5 @@ void TimeStampResponse::Grant(ByteView requestDer, const TspServerParams* params
 
 void TimeStampResponse::SetRespErrorInfo(e_PKIFailureInfo reason) {
   Reject(response_->status, reason);
-  AppendErrorMessages(response_->status);
+  QuoteErrorMessages(response_->status);
 }

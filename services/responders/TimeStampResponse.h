@@ -6,8 +6,8 @@
 /// The answer to one RFC 3161 request.
 class TimeStampResponse {
  public:
-  /// True when the request is granted. Otherwise the response is a rejection that quotes, and consumes, the
-  /// thread's error record. `params` may be null, which is a reason to reject.
+  /// True when the request is granted. Otherwise the response is a rejection that quotes the thread's error
+  /// record, which stays. `params` may be null, which is a reason to reject.
   bool CreateTimeStampResp(ByteView request, const TspServerParams* params);
 
   /// The DER of the response.

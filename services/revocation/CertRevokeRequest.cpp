@@ -11,11 +11,12 @@
 #include "messages/verify/SignAnalyseClass.h"
 #include "runtime/text/Text.h"
 #include "runtime/time/Zorv_time.h"
+#include "validation/RevocationReason.h"
 
 namespace {
 
 void SetOptionalText(OCTET_STRING_t*& member, const wchar_t* text) {
-  if (text) SetBytes(Ensure(member), AsBytes(NarrowName(kCodePageUtf8, text)));
+  if (text) SetBytes(Ensure(member), AsBytes(NarrowName(StringType::Utf8, text)));
 }
 
 wchar_t* CopyOptionalText(const OCTET_STRING_t* member) {
@@ -26,6 +27,7 @@ AsnObject<RevokeRequest> FillRevokeReqStruct(const TBSCertificate& cert, const C
   auto request = AsnObject<RevokeRequest>::Create();
   CopyInto(request->issuerName, cert.issuer);
   SetBytes(request->serialNumber, BytesOf(cert.serialNumber));
+  Require(IsCrlReason(info.reason), Error::BadArgument);
   request->reason = info.reason;
   MoveInto(request->invalidityDate, Zorv_time::ConvertFileTimeToGeneralizedTime(info.invalidityDate));
   SetOptionalText(request->passphrase, info.passphrase);

@@ -15,6 +15,8 @@ namespace {
 constexpr int32_t kFailInfoOmitted = -1;
 
 void FillStatus(PKIStatusInfo& status, const PKIStatusInfoStruct& info) {
+  // RFC 4210 5.2.3 defines no other PKIStatus.
+  Require(info.status >= PKIStatus_granted && info.status <= PKIStatus_keyUpdateWarning, Error::BadArgument);
   status.status = info.status;
   if (info.status == PKIStatus_granted) return;
   if (info.failInfo != kFailInfoOmitted && info.failInfo != ZORV_NO_FAIL_INFO) {

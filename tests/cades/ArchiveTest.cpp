@@ -202,10 +202,65 @@ TEST_F(Archiving, OfTwoStampsFromOneSecondTheOneWithoutProofsIsTheLater) {
   EXPECT_TRUE(outcome.Signer().deathTime > ClockTime(4 * kYear));
 }
 
+// Over the right input, but older than the ES-C stamp that it covers; and one that is yet to come.
+TEST_F(Archiving, StampIsNeverOlderThanWhatItCovers) {
+  DerNode message = DerNode::Parse(Archive(advanced));
+  VerifyFromFiles(message.Encode());
+  OutRecord<SignTspInfo, FreeSignTspInfo> stamps;
+  MustSucceed(GetSignatureTspInfo(0, &stamps.pointer));
+  const FILETIME escTime = stamps->items[1]->genTime;
+  DerNode info = SignerOf(message);
+  TakeNewestStamp(info);
+  const Bytes input = ArchiveInput(message, info, content);
+
+  const std::pair<std::chrono::seconds, Codes> cases[] = {
+      {-1h, {19000, 19004}}, {-1s, {19000, 19004}}, {0s, {}}, {24h, {19000, 19007, 6016}}};
+  for (const auto& [fromEsc, codes] : cases) {
+    SCOPED_TRACE(fromEsc.count());
+    ArchiveStampsOf(SignerOf(message)).front() =
+        OwnStamp(ownTsa, input, AddSeconds(escTime, fromEsc.count()));
+    const Verification outcome = VerifyFromFiles(message.Encode());
+    EXPECT_EQ(outcome.Signer().codes, codes);
+    EXPECT_EQ(IsValidAdvanced(outcome), codes.empty());
+  }
+}
+
+// Its tampering is reported, though the signer is then judged as one that is not advanced.
+TEST_F(Archiving, StampsOfASignerThatIsNoLongerAdvancedDoNotMatch) {
+  DerNode withoutEsc = DerNode::Parse(Archive(advanced));
+  std::erase(SignerOf(withoutEsc).Child(kTag1).children,
+             AttributeOf(SignerOf(withoutEsc), oid::kEscTimeStamp));
+  DerNode stamped = DerNode::Parse(Upgrade(Sign(signer, content), AddSignatureTimeStamp));
+  AddUnsigned(SignerOf(stamped), oid::kArchiveTimeStamp, {OwnStamp(ownTsa, content)});
+  for (const DerNode& message : {withoutEsc, stamped}) {
+    const SignerResult result = VerifyFromFiles(message.Encode()).Signer();
+    EXPECT_TRUE(result.valid() && result.timeFromTimeStamp && !result.isAdvanced);
+    EXPECT_THAT(result.codes, ElementsAre(19000, 19004));
+  }
+}
+
+// As another implementation may have made it, over unsigned attributes that are not stored in DER's order.
+TEST_F(Archiving, StampOverTheStoredOrderOfTheAttributesHolds) {
+  DerNode message = DerNode::Parse(Archive(advanced));
+  std::vector<DerNode>& attributes = SignerOf(message).Child(kTag1).children;
+  std::erase(attributes, AttributeOf(SignerOf(message), oid::kArchiveTimeStamp));
+  std::ranges::reverse(attributes);
+  const DerNode info = SignerOf(message);
+  for (const bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted);
+    DerNode archived = message;
+    AddUnsigned(SignerOf(archived), oid::kArchiveTimeStamp,
+                {OwnStamp(ownTsa, ArchiveInput(message, info, content, sorted))});
+    EXPECT_TRUE(IsValidAdvanced(VerifyFromFiles(archived.Encode())));
+  }
+}
+
 TEST_F(Archiving, StampThatIsNoLaterThanTheLastIsRefused) {
+  // The first archive stamp covers the ES-C stamp, the second the first.
   const Bytes once = Archive(advanced);
   StampWith(ownTsa, -5min);
-  EXPECT_THAT(RefusalOf(once), StartsWithCodes({18000, 18007}));
+  for (const Bytes& message : {advanced, once})
+    EXPECT_THAT(RefusalOf(message), StartsWithCodes({18000, 18007}));
 }
 
 TEST_F(Archiving, ValidSignatureIsNeverTurnedIntoOneThatFails) {

@@ -9,6 +9,7 @@
 #include "tests/support/PeerServices.h"
 #include "tests/support/Signing.h"
 #include "tests/support/Stores.h"
+#include "tests/support/TimeStamps.h"
 #include "tests/support/Verification.h"
 
 using UpgradeCall = decltype(&UpgradeSignedToAdvanced);
@@ -19,8 +20,6 @@ inline constexpr std::chrono::seconds kYear = 24h * 365;
 inline constexpr char kRootName[] = "/CN=Root";
 inline constexpr char kCaName[] = "/CN=CA";
 
-/// The answer of our own responder to a DER request.
-Bytes OwnTsaResponse(const Signer& tsa, ByteView request, FILETIME genTime);
 /// Its token over the SHA-256 of `data`.
 DerNode OwnStamp(const Signer& tsa, ByteView data, FILETIME genTime = ClockTime());
 

@@ -20,6 +20,8 @@ struct Parts {
   std::optional<DerNode> signatureStamp;
   /// Of both stamps, counted from now.
   std::chrono::seconds stampedAt = 0s;
+  /// Counted from the later of now and the stamps: the verifier's clock, at which no stamp lies ahead.
+  std::chrono::seconds verifiedAt = 0s;
   /// Changes the finished SignerInfo.
   std::function<void(DerNode&)> afterwards = [](DerNode&) {};
 };
@@ -125,7 +127,9 @@ class Forgeries : public OwnTsaFixture {
   Verification VerifyChanged(const std::function<void(Parts&)>& change) const {
     Parts parts = Honest();
     change(parts);
-    return Verify(Assemble(parts), content);
+    const Bytes message = Assemble(parts);
+    const ShiftedClock verifier(std::max(parts.stampedAt, 0s) + parts.verifiedAt);
+    return Verify(message, content);
   }
 
   void ExpectAllRefused(const std::vector<Forgery>& forgeries) const {
@@ -251,10 +255,11 @@ TEST_F(Forgeries, CrlWithoutNextUpdateMustBeAsRecentAsTheSignatureStamp) {
 TEST_F(Forgeries, Certificates) {
   const auto without = [](const TestCert& cert) { return [&](Parts& p) { std::erase(p.certs, cert.der); }; };
   const Bytes signatureValue = DerNode::Parse(plain).At({1, 0, -1, 0}).Child(kOctetsTag).content;
-  // As if the clock of the ES-C stamp's authority were behind.
+  // As if the clock of the ES-C stamp's authority were behind: the order of the stamps, too, is wrong.
   const auto signedAfterExpiry = [&](Parts& p) {
     p.crls.front() = ca.Crl({.nextUpdate = 3 * kMonth});
     p.signatureStamp = OwnStamp(ownTsa, signatureValue, ClockTime(2 * kMonth));
+    p.verifiedAt = 2 * kMonth;
   };
   ExpectAllRefused({
       {"no root value", [&](Parts& p) { without(root)(p); }, {11022, 11012, 11006, 11004, 11006}},
@@ -263,7 +268,7 @@ TEST_F(Forgeries, Certificates) {
        [&](Parts& p) { p.unreferenced = ownTsa.der; },
        {11022, 11012, 11008}},
       {"stamped after the signer expired", [](Parts& p) { p.stampedAt = 2 * kMonth; }, {11004, 5004, 16000}},
-      {"signature stamped after the signer expired", signedAfterExpiry, {11004, 5004, 16000}},
+      {"signature stamped after the signer expired", signedAfterExpiry, {11024, 19004, 11004, 5004, 16000}},
       {"a flood of values",
        [&](Parts& p) { p.certs.resize(300, ca.der); },
        {11022, 11012, 11006, 11004, 11006}},
@@ -326,6 +331,9 @@ TEST_F(Forgeries, TimeStamps) {
        edited([](DerNode& info) { ValueOf(info, oid::kCertificateRefs).Remove(0); }),
        {11024, 11025}},
       {"ES-C stamp by an ordinary user", escBy(user), {11024, 6003, 6005}},
+      {"ES-C stamp older than the signature stamp",
+       stamp(OwnStamp(ownTsa, signatureValue, ClockTime(4min))),
+       {11024, 19004}},
       {"ES-C stamp by a stranger", escBy(stranger), {11024, 5004, 16006}},
   });
   EXPECT_FALSE(VerifyChanged(escBy(stranger)).Signer().timeFromTimeStamp);

@@ -39,7 +39,7 @@ Bytes EscInput(DerNode signer) {
   return input;
 }
 
-Bytes ArchiveInput(DerNode message, DerNode signer, ByteView content) {
+Bytes ArchiveInput(DerNode message, DerNode signer, ByteView content, bool sorted) {
   DerNode& data = message.At({1, 0});
   const bool attached = data[2].children.size() == 2;
   Bytes input = Sequence({attached ? DerNode::Oid(oid::kData) : data.At({2, 0})}).Encode();
@@ -47,7 +47,7 @@ Bytes ArchiveInput(DerNode message, DerNode signer, ByteView content) {
   for (const DerNode& field : data.children) {
     if (field.tag == kTag0 || field.tag == kTag1) Append(input, Set(field.children).Encode());
   }
-  SortChildren(signer.Child(kTag1));
+  if (sorted) SortChildren(signer.Child(kTag1));
   Append(input, signer.Encode());
   return input;
 }

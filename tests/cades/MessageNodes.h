@@ -21,5 +21,6 @@ Bytes ImprintOf(DerNode token);
 
 /// What the ES-C time stamp of this signer must cover.
 Bytes EscInput(DerNode signer);
-/// What an archive time stamp covers when `signer` stands in `message`.
-Bytes ArchiveInput(DerNode message, DerNode signer, ByteView content);
+/// What an archive time stamp covers when `signer` stands in `message`: with its unsigned attributes in DER's
+/// order, or in the order in which they are stored.
+Bytes ArchiveInput(DerNode message, DerNode signer, ByteView content, bool sorted = true);

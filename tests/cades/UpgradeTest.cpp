@@ -341,6 +341,20 @@ TEST_F(UpgradingWithOwnTsa, ClocksThatDifferBySecondsAreWaitedOut) {
   }
 }
 
+TEST_F(UpgradingWithOwnTsa, EscStampWaitsForTheTimeOfTheSignatureStamp) {
+  // A service whose clock is set back by two seconds after its first stamp; CRLs, unlike OCSP answers, need
+  // not be as recent as the signature stamp.
+  StopResponders();
+  std::atomic<int> calls = 0;
+  server.Handle("/tsp", Answering([&](ByteView request) {
+                  return OwnTsaResponse(ownTsa, request, ClockTime(calls++ == 0 ? 2s : 0s));
+                }));
+  ASSERT_TRUE(IsValidAdvanced(Verify(Upgrade(Sign(signer, content)))));
+  StampList stamps;
+  MustSucceed(GetSignatureTspInfo(0, &stamps.pointer));
+  EXPECT_TRUE(stamps->items[1]->genTime >= stamps->items[0]->genTime);
+}
+
 TEST_F(UpgradingWithOwnTsa, ClocksThatDifferByMinutesAreNot) {
   const Bytes plain = Sign(signer, content);
   StampWith(ownTsa, -5min);
@@ -353,6 +367,37 @@ TEST_F(UpgradingWithOwnTsa, ClocksThatDifferByMinutesAreNot) {
   StopResponders();
   StampWith(ownTsa, -1h);
   EXPECT_THAT(UpgradeErrors(plain), StartsWithCodes({5000, 5009, 7010}));
+}
+
+// A stamp proves that the signature existed before a revocation, so its time must have come and its authority
+// must have been certified at it. Such a stamp is neither added nor believed.
+TEST_F(UpgradingWithOwnTsa, TimeThatTheAuthorityCannotVouchForIsNoProof) {
+  const Signer fresh(root, {.cert = {.extensions = kTsaProfile, .notBefore = -30min}});
+  const Bytes plain = Sign(signer, content);
+  const struct {
+    const char* name;
+    const Signer& authority;
+    std::chrono::seconds skew;
+    uint32_t code;
+  } cases[] = {
+      {"a day ahead", ownTsa, 24h, 6016},
+      {"a year ahead", ownTsa, kYear, 6016},
+      {"a month before the authority", fresh, -kMonth, 6017},
+      {"hours before the authority", fresh, -3h, 6017},
+  };
+  for (const auto& [name, authority, skew, code] : cases) {
+    SCOPED_TRACE(name);
+    StampWith(authority, skew);
+    EXPECT_THAT(UpgradeErrors(plain, AddSignatureTimeStamp), ElementsAre(5000, 6000, 6003, code));
+    EXPECT_THAT(UpgradeErrors(plain), ElementsAre(5000, 6000, 6003, code));
+
+    DerNode message = DerNode::Parse(plain);
+    DerNode& info = SignerOf(message);
+    AddUnsigned(info, oid::kSignatureTimeStamp, {OwnStamp(authority, SignatureOf(info), ClockTime(skew))});
+    const SignerResult result = Verify(message.Encode()).Signer();
+    EXPECT_FALSE(result.certificateValid || result.timeFromTimeStamp);
+    EXPECT_EQ(result.codes, Codes{code});
+  }
 }
 
 TEST_F(UpgradingWithOwnTsa, CrlsFromThe2050sAreReferencedWithoutTheirIdentifier) {

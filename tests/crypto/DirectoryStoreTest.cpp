@@ -152,6 +152,19 @@ TEST_F(DirectoryStore, LiesWhereTheConfigurationSays) {
   EXPECT_FALSE(fs::exists(Folder("")));
 }
 
+// Outside HOME the way is judged from "/" down, and a sticky folder that all may write lets anyone put a
+// folder or link of their own where the store's folder would be.
+TEST_F(DirectoryStore, AStoreOutsideTheHomeIsJudgedFromTheTop) {
+  std::string outside = fs::temp_directory_path() / "zorv-outside-XXXXXX";
+  ASSERT_TRUE(mkdtemp(outside.data()));
+  WriteText(DataDirectory() / "pkcs11config.ini", "[certificates]\npath=" + outside);
+  EXPECT_EQ(InstallRootInto(L"ROOT"), 0);
+  EXPECT_THAT(TakeErrors(), testing::Contains(13044));
+  EXPECT_FALSE(fs::exists(fs::path(outside) / "pkcs11/certs/ROOT") &&
+               !fs::is_empty(fs::path(outside) / "pkcs11/certs/ROOT"));
+  fs::remove_all(outside);
+}
+
 TEST_F(DirectoryStore, AFifoInPlaceOfTheConfigurationKeepsNoCallWaiting) {
   ASSERT_EQ(mkfifo((DataDirectory() / "pkcs11config.ini").c_str(), 0600), 0);
   const Child child(

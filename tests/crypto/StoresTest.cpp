@@ -1,7 +1,10 @@
 // What both store back ends must do alike.
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include "tests/support/Child.h"
 #include "tests/support/DerEditor.h"
 #include "tests/support/Files.h"
+#include "tests/support/Groups.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -173,6 +177,16 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
   const TestCert leaf = root.Issue();
   Trust(root);
   const fs::path folder = CertFolderOf(GetParam(), "ROOT");
+  const fs::path home = std::getenv("HOME");
+  std::optional<TestGroup> group;
+  // The directory store finds no root at all where it cannot trust its configuration.
+  const auto storedOrNone = [] {
+    try {
+      return StoredCerts(L"ROOT");
+    } catch (const std::runtime_error&) {
+      return std::vector<Bytes>();
+    }
+  };
   std::vector<fs::path> objects;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (!entry.path().filename().string().starts_with(".")) objects.push_back(entry.path());
@@ -181,26 +195,51 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
   const fs::path object = objects[0];
   const fs::path elsewhere = fs::absolute("elsewhere");
   const uid_t nobody = getpwnam("nobody")->pw_uid;
+  const fs::path sticky = fs::absolute("sticky");
+  fs::create_directory(sticky);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
   const auto chownAll = [&](uid_t owner) {
     ChangeOwner(elsewhere, owner);
     for (const auto& entry : fs::directory_iterator(elsewhere)) ChangeOwner(entry.path(), owner);
   };
+  const auto groupOf = [&](std::vector<std::string> members, bool primaryOfAnother, const fs::path& path) {
+    return [&, members, primaryOfAnother, path] {
+      group.emplace(members, primaryOfAnother);
+      group->Own(path);
+    };
+  };
+  const auto dropGroup = [&](const fs::path& path) {
+    return [&, path] {
+      TestGroup::Disown(path);
+      group.reset();
+    };
+  };
+  constexpr int kNotTheirs = 13042, kSharedGroup = 13043, kOpenToAll = 13044;
   const struct {
     const char* name;
     std::function<void()> plant;
     std::function<void()> undo;
     bool folderRefused;
+    int reason;
   } cases[] = {
       {"a folder that others may write",
        [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::add); },
-       [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove); }, true},
-      {"a folder that its group may write",
-       [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::add); },
-       [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::remove); }, true},
+       [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove); }, true, kOpenToAll},
+      {"a folder that a group with another member may write", groupOf({"root", "nobody"}, false, folder),
+       dropGroup(folder), true, kSharedGroup},
+      {"a folder that the primary group of another user may write", groupOf({"root"}, true, folder),
+       dropGroup(folder), true, kSharedGroup},
+      {"a folder that a group without members may write", groupOf({}, false, folder), dropGroup(folder), true,
+       kSharedGroup},
       {"a folder above it that others may write",
        [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::add); },
        [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::remove); },
-       true},
+       true, kOpenToAll},
+      {"a home that others may write",
+       [&] { fs::permissions(home, fs::perms::others_write, fs::perm_options::add); },
+       [&] { fs::permissions(home, fs::perms::others_write, fs::perm_options::remove); }, true, kOpenToAll},
+      {"a home that a group with another member may write", groupOf({"root", "nobody"}, false, home),
+       dropGroup(home), true, kSharedGroup},
       {"a link to another user's folder",
        [&] {
          fs::rename(folder, elsewhere);
@@ -212,28 +251,113 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
          chownAll(0);
          fs::rename(elsewhere, folder);
        },
-       true},
-      {"a file of another user", [&] { ChangeOwner(object, nobody); }, [&] { ChangeOwner(object, 0); },
-       false},
+       true, kNotTheirs},
+      // Where all may write, anyone may put a folder or link in place of the user's own, as the owner of
+      // the home cannot.
+      {"a link to the user's own folder in a sticky folder",
+       [&] {
+         fs::rename(folder, sticky / "ROOT");
+         fs::create_directory_symlink(sticky / "ROOT", folder);
+       },
+       [&] {
+         fs::remove(folder);
+         fs::rename(sticky / "ROOT", folder);
+       },
+       true, kOpenToAll},
+      {"a file of another user", [&] { ChangeOwner(object, nobody); }, [&] { ChangeOwner(object, 0); }, false,
+       kNotTheirs},
       {"a file that others may write",
        [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::add); },
-       [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::remove); }, false},
+       [&] { fs::permissions(object, fs::perms::others_write, fs::perm_options::remove); }, false,
+       kOpenToAll},
+      {"a file that a group with another member may write", groupOf({"root", "nobody"}, false, object),
+       dropGroup(object), false, kSharedGroup},
   };
-  for (const auto& [name, plant, undo, folderRefused] : cases) {
+  for (const auto& [name, plant, undo, folderRefused, reason] : cases) {
     SCOPED_TRACE(name);
     plant();
-    EXPECT_THAT(StoredCerts(L"ROOT"), IsEmpty());
+    EXPECT_THAT(storedOrNone(), IsEmpty());
     EXPECT_FALSE(ChainOf(leaf.der).valid);
+    // A call that fails for want of the store says why.
+    EXPECT_EQ(Delete(L"ROOT", root.der), 0);
+    EXPECT_THAT(TakeErrors(), testing::Contains(reason));
     if (folderRefused) {
       EXPECT_EQ(InstallCertToStore(leaf.der.data(), leaf.der.size(), 0, L"ROOT"), 0);
+      EXPECT_THAT(TakeErrors(), testing::Contains(reason));
     }
-    TakeErrors();
     undo();
     EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
     EXPECT_TRUE(ChainOf(leaf.der).valid);
   }
   EXPECT_THAT(ReadText(DataDirectory() / "zorvLog.log"),
               testing::HasSubstr(" passed over, since others may have written " + folder.string()));
+}
+
+// On a system where each user has a group of its own, a umask of 002 makes folders that this group may
+// write; they are as safe as the user's own.
+TEST_P(Stores, TrustWhatOnlyTheOwnersPrivateGroupMayWrite) {
+  const TestCert root = TestCert::Root();
+  Trust(root);
+  const fs::path folder = CertFolderOf(GetParam(), "ROOT");
+  const fs::path home = std::getenv("HOME");
+  std::vector<fs::path> paths = {home, folder.parent_path(), folder};
+  for (const auto& entry : fs::directory_iterator(folder)) paths.push_back(entry.path());
+  const auto expectTrusted = [&] {
+    EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
+    EXPECT_TRUE(ChainOf(root.Issue().der).valid);
+  };
+  {
+    SCOPED_TRACE("root's own group, of which root is the only member");
+    for (const fs::path& path : paths) fs::permissions(path, fs::perms::group_write, fs::perm_options::add);
+    expectTrusted();
+    for (const fs::path& path : paths) TestGroup::Disown(path);
+  }
+  {
+    SCOPED_TRACE("a group that lists root alone");
+    const TestGroup group({"root"});
+    for (const fs::path& path : paths) group.Own(path);
+    expectTrusted();
+    for (const fs::path& path : paths) TestGroup::Disown(path);
+  }
+}
+
+// A sparse file of 3 GiB must not make the process take as much memory.
+TEST_P(Stores, PassOverAFileTooLargeToLoad) {
+  const TestCert root = TestCert::Root();
+  Trust(root);
+  const bool inDirectory = GetParam() == StoreBackEnd::Directory;
+  const fs::path huge =
+      CertFolderOf(GetParam(), "ROOT") / (inDirectory ? "huge" : std::string(64, 'f') + ".cert1");
+  std::ofstream(huge).close();
+  fs::resize_file(huge, 3ULL << 30);
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "KiB";
+  EXPECT_THAT(ReadText(DataDirectory() / "zorvLog.log"),
+              testing::HasSubstr(" passed over, since it is too large to be read whole: " + huge.string()));
+}
+
+// Only the user or root can make a FIFO there, but no reader may wait for ever.
+TEST(SystemStores, ALockThatIsNoFileKeepsNoCallWaiting) {
+  const TestCert root = TestCert::Root();
+  Trust(root);
+  const fs::path lock = CertFolderOf(StoreBackEnd::System, "ROOT") / ".lock";
+  ASSERT_TRUE(fs::remove(lock));
+  ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+  const TestCert other = TestCert::Root();
+  const Child child(
+      [&] {
+        const bool listed = StoredCerts(L"ROOT") == std::vector<Bytes>{root.der};
+        const bool refused = InstallCertToStore(other.der.data(), other.der.size(), 0, L"ROOT") == 0;
+        const bool said = TakeErrors().at(0) == 13015;
+        return listed && refused && said;
+      },
+      20);
+  EXPECT_TRUE(child.Succeeds());
 }
 
 TEST_P(Stores, RefuseBadArguments) {

@@ -204,6 +204,12 @@ TEST_F(Dvcs, ARequestersPathIsNeverOpenedOnTheServer) {
   EXPECT_EQ(FailureOf(GetDVCSRequestHashValue, info.pointer), Codes{1006});
 }
 
+TEST_F(Dvcs, ARequestersHashAlgorithmIsReadExactly) {
+  EXPECT_STREQ(ReadRequest(Ask(1, content, {.hashOid = "1.2.643.2.2.9"}))->hashOid, "1.2.643.2.2.9");
+  // The full-width U+FF19 in UTF-8: code page 1252 would read a "9".
+  EXPECT_EQ(ReadRequest(Ask(1, content, {.hashOid = "1.2.643.2.2.\xEF\xBC\x99"}))->hashOid, nullptr);
+}
+
 TEST_F(Dvcs, EachRequestIsItsOwnTransaction) {
   const Bytes request = Ask(1, content);
   EXPECT_EQ(DerNode::Parse(request)[0].children.size(), 2u) << "only the service and the time";

@@ -3,6 +3,7 @@
 
 #include "base/Ticks.h"
 #include "tests/dvcs/Exchange.h"
+#include "tests/support/TimeStamps.h"
 
 using testing::ElementsAre;
 
@@ -11,6 +12,7 @@ namespace {
 constexpr wchar_t kPlainSignature[] = L"Тип подписи: Усиленная";
 constexpr int32_t kCert = ZORV_DVCS_TOKEN_CERTIFICATE, kStatus = ZORV_DVCS_TOKEN_STATUS;
 constexpr int32_t kCrl = ZORV_DVCS_TOKEN_CRL, kOcsp = ZORV_DVCS_TOKEN_OCSP;
+constexpr uint8_t kBmpStringTag = 0x1E;
 
 Texts FirstTexts(const AnswerInfo& answer) {
   return TextsOf(StatusOf(*answer->okInfo->targets[0]));
@@ -57,6 +59,15 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
   const auto unreadableCounterSignature = [&](DerNode& message) {
     AddUnsigned(SignerOf(message), oid::kCounterSignature, {DerNode::Primitive(0x04, Bytes{1})});
   };
+  // Unsigned attributes that do not decode leave out every counter-signature among them.
+  const auto spoiltSet = [&](DerNode& message) { AddUnsigned(SignerOf(message), "1.2.3.4", {}); };
+  const auto badCounterSignatureInASpoiltSet = [&](DerNode& message) {
+    DerNode counterSigner = CounterSignature(SignerOf(message));
+    DerNode other = SignerOf(message);
+    AddUnsigned(counterSigner, oid::kCounterSignature, {other});
+    AddUnsigned(counterSigner, "1.2.3.4", {});
+    AddUnsigned(SignerOf(message), oid::kCounterSignature, {counterSigner});
+  };
   const auto crowd = [&](DerNode& message) {
     DataOf(message)[-1].children.resize(257, DerNode(SignerOf(message)));
   };
@@ -101,6 +112,9 @@ TEST_F(Dvcs, WhatIsNeverGranted) {
       {"a bad counter-signature", edited(badCounterSignature), "rejected"},
       {"a bad counter-signature behind a good one", edited(hiddenCounterSignature), "notice 2"},
       {"a counter-signature that is no SignerInfo", edited(unreadableCounterSignature), "notice 2"},
+      {"unsigned attributes that do not decode", edited(spoiltSet), "notice 2"},
+      {"a bad counter-signature among a counter-signer's unsigned attributes that do not decode",
+       edited(badCounterSignatureInASpoiltSet), "notice 2"},
       {"one revoked signer of two", Ask(2, DocumentWith(revoked)), "rejected"},
       {"a signer below a revoked authority", Ask(2, DocumentWith(belowRevokedCa)), "rejected"},
       {"an unknown signer", Ask(2, DocumentWith(stranger)), "rejected"},
@@ -349,6 +363,19 @@ TEST_F(Dvcs, TheTimeStampCoversTheImprintUnderItsOwnAlgorithm) {
             ZORV_DVCS_GEN_TIME);
 }
 
+TEST_F(Dvcs, ATimeStampOfATimeYetToComeIsNotPassedOn) {
+  const Signer tsa(root, {.cert = {.extensions = kTsaProfile}});
+  for (const auto& [ahead, type] : {std::pair(0, ZORV_DVCS_TIME_STAMP), {24 * 3600, ZORV_DVCS_GEN_TIME}}) {
+    HttpServer http;
+    const std::wstring tsp =
+        Wide(http.Handle("/tsp", Answering([&tsa, ahead = ahead](ByteView request) {
+                           return OwnTsaResponse(tsa, request, FromUnixSeconds(time(nullptr) + ahead));
+                         })));
+    EXPECT_EQ(Parse(Answer(Ask(1, content), nullptr, tsp.c_str()))->okInfo->responseTime->type, type)
+        << ahead;
+  }
+}
+
 TEST_F(Dvcs, ThePasswordIsNeverEchoed) {
   DerNode node = DerNode::Parse(Ask(2, Document(), {.userName = L"requester", .password = L"secret"}));
   node.At({0, 2}).Insert(0, node.At({0, 2, 1}));
@@ -385,6 +412,53 @@ TEST_F(Dvcs, FailuresOfTheServerEndInANoticeOrInNoAnswer) {
   EXPECT_THAT(failure(nullptr), ElementsAre(15006, 1006));
 }
 
+TEST_F(Dvcs, AReceiptStatesTheCommentAsWrittenOrNotAtAll) {
+  const Signer author(root);
+  // An IA5String holds none of the last three: a receipt with "??????", "a-b" or code page 1252 would put
+  // words in the signer's mouth.
+  for (const wchar_t* comment : {L"Approved: 1+1=2 ~_~", L"Привет", L"a\u2212b", L"café €"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(comment)));
+    const Bytes document = Sign(author, content, ZORV_SIGN_IN_MEMORY, comment);
+    const AnswerInfo answer = Parse(Answer(Ask(2, document)));
+    ASSERT_EQ(answer->okInfo->targetCount, 1u);
+    const wchar_t* copied = answer->okInfo->targets[0]->comment;
+    if (comment[0] == L'A') {
+      EXPECT_STREQ(copied, comment);
+    } else {
+      EXPECT_EQ(copied, nullptr);
+    }
+  }
+}
+
+TEST_F(Dvcs, TheRequestersNameForTheDataIsRepeatedExactlyOrNotAtAll) {
+  const Bytes document = Document();
+  DVCSDataInfo data = InBuffer(document);
+  data.path = L"x";
+  DerNode request = DerNode::Parse(Ask(2, data));
+  DerNode& location = request.WithOid(oid::kDvcsDataLocation)[1][0];
+  // A BMPString "ab", then "a", an unpaired surrogate, "b": UTF-8 would lose the surrogate and say "ab". The
+  // text is the requester's, so the answer is still made.
+  for (const auto& [units, texts] :
+       {std::pair{"00610062", Texts{L"Идентификатор проверяемых данных: ab"}}, {"0061D8000062", Texts{}}}) {
+    location = DerNode::Primitive(kBmpStringTag, FromHex(units));
+    Texts expected = texts;
+    expected.push_back(kPlainSignature);
+    EXPECT_EQ(FirstTexts(Parse(Answer(request.Encode()))), expected) << units;
+  }
+}
+
+TEST_F(Dvcs, AnExtraTextThatIsNoTextFailsTheAnswer) {
+  // As UTF-8 it would lose its surrogate and say "ab". Every service fails, also those that would not write
+  // it.
+  for (const Bytes& request : {Ask(1, content), Ask(2, Document()), Ask(3, signer.der)}) {
+    EXPECT_EQ(FailureOf(CreateDVCSResponse, request.data(), SizeOf(request), kSerial, SizeOf(kSerial),
+                        L"a\xD800"
+                        L"b",
+                        kGostHash, nullptr),
+              (Codes{15006, 1006}));
+  }
+}
+
 TEST_F(Dvcs, ItemsThatCannotBeReadAreReportedEmpty) {
   DerNode answer = DerNode::Parse(Answer(Ask(3, signer.der)));
   const auto extension = [](const char* type) {
@@ -414,6 +488,29 @@ TEST(DvcsNotice, CarriesWhatItIsGiven) {
   for (const auto& [given, written] : {std::pair{0, 0}, {26, 26}, {27, 25}, {-1, 25}, {INT32_MAX, 25}})
     EXPECT_EQ(Outcome(Made(CreateDVCSErrorNotice, given, nullptr, nullptr, nullptr)),
               "notice " + std::to_string(written));
+}
+
+TEST(DvcsNotice, WritesItsTextsAsGivenOrFails) {
+  // PrintableString holds letters, digits and " '()+,-./:=?" only.
+  const wchar_t* printable = L"AZaz09 '()+,-./:=?";
+  const AnswerInfo info = Parse(Made(CreateDVCSErrorNotice, 2, nullptr, nullptr, printable));
+  EXPECT_STREQ(info->errorInfo->transactionId, printable);
+  for (const wchar_t* transaction : {L"Заявка-1", L"id_1@x*", L"caf\u00E9"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(transaction)));
+    EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2, nullptr, nullptr, transaction), (Codes{15006, 1006}));
+  }
+  // Status texts are UTF-8, which loses an unpaired surrogate: "a", U+D800, "b" would be issued as "ab".
+  EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2,
+                      L"a\xD800"
+                      L"b",
+                      nullptr, nullptr),
+            (Codes{15006, 1006}));
+  EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2, nullptr,
+                      L"a\xDC00"
+                      L"b",
+                      nullptr),
+            (Codes{15006, 1006}));
+  EXPECT_EQ(FailureOf(CreateDVCSErrorNotice, 2, L"a\x110000", nullptr, nullptr), (Codes{15006, 1006}));
 }
 
 }  // namespace

@@ -134,6 +134,19 @@ TEST_F(RevocationMessages, AResponsesStatusIsChecked) {
     EXPECT_EQ(FailureOf(CreateCertRevokeResponse, &info), badArgument);
   }
   status.failInfo = 0;
+  // Written as UTF-8, this text would lose its surrogate and say "ab".
+  const wchar_t* unpaired[] = {
+      L"a\xD800"
+      L"b"};
+  status.texts = unpaired;
+  EXPECT_EQ(FailureOf(CreateCertRevokeResponse, &info), badArgument);
+  status.texts = texts;
+  // RFC 4210 5.2.3 defines no other status.
+  for (const int32_t undefined : {7, -1}) {
+    status.status = undefined;
+    EXPECT_EQ(FailureOf(CreateCertRevokeResponse, &info), badArgument) << undefined;
+  }
+  status.status = ZORV_STATUS_REJECTION;
   Cert_RDN issuer{};
   RevokedCertInfoStruct noSerial{&issuer, kSerial, 0};
   info.revokedCert = &noSerial;
@@ -152,6 +165,12 @@ TEST_F(RevocationMessages, WhatCannotBeMadeOrReadFails) {
   keyless.isSigned = true;
   EXPECT_THAT(FailureOf(CreateCertRevokeRequest, &keyless), StartsWithCodes({22000, 1000}));
   EXPECT_THAT(FailureOf(CreateCertRevokeRequest, nullptr), ElementsAre(22000, 1006));
+  // RFC 5280 5.3.1 defines no other reasons.
+  for (const uint32_t reason : {7u, 11u}) {
+    CertRevokeInfo undefined = About(signer);
+    undefined.reason = reason;
+    EXPECT_THAT(FailureOf(CreateCertRevokeRequest, &undefined), ElementsAre(22000, 1006)) << reason;
+  }
 
   const Bytes bare = BareRequest(signer), sealed = PeerSigned(signer, bare, "-nodetach");
   for (const Bytes* request : {&bare, &sealed}) {

@@ -82,6 +82,14 @@ TEST_F(CertificateVerdict, RefusesAnotherCertificateOfTheSameKey) {
   SignerOf(message).WithOid(oid::kSigningCertificateV2).At({1, 0, 0}).children.clear();
   SignAgain(SignerOf(message));
   EXPECT_EQ(VerifyNode(message).Signer().codes, Codes{11007});
+
+  // The right hash, and the issuer and serial number of the twin.
+  message = Attached("-nodetach -cades");
+  DerNode& issuerSerial = SignerOf(message).WithOid(oid::kSigningCertificateV2).At({1, 0, 0, 0, -1});
+  ASSERT_EQ(issuerSerial.children.size(), 2u);
+  issuerSerial[1] = DerNode::Parse(twin.der).At({0, 1});
+  SignAgain(SignerOf(message));
+  EXPECT_EQ(VerifyNode(message).Signer().codes, Codes{11007});
 }
 
 TEST_F(CertificateVerdict, ChecksEachCertificateOnItsOwnThreadAndAnewEachTime) {
@@ -105,6 +113,49 @@ TEST_F(CertificateVerdict, ChecksEachCertificateOnItsOwnThreadAndAnewEachTime) {
   EXPECT_EQ(revoked.codes, (Codes{16001, 16001}));
   EXPECT_EQ(SignerChain().codes, (Codes{7041, 7006, 0}));
   EXPECT_EQ(ProofsFor(signer)->ocsp->certStatus->certStatus, ZORV_OCSP_REVOKED);
+}
+
+// A CRL in the message's crls field is evidence like a downloaded one: beside the stored ones, the newest
+// that verifies decides. It is not stored.
+TEST_F(CertificateVerdict, WeighsTheCrlsThatTheMessageCarriesBesideTheStoredOnes) {
+  // The root and a CRL as the fixture's.
+  Bytes trustedPem = ReadFile(root.certFile);
+  Append(trustedPem, OpenSsl({"crl -inform DER -in", root.Crl()}));
+  const std::string trusted = ScratchFile(trustedPem);
+  const Bytes newer = root.Crl({.revoked = {{signer.serial}}, .number = 2, .thisUpdate = -5min});
+  DerNode forged = DerNode::Parse(newer);
+  forged[2].content.back() ^= 1;
+  const struct {
+    const char* what;
+    Bytes carried;
+    bool valid;
+    /// OpenSSL takes a CRL of the message before the stored ones, however old, and refuses the signer when
+    /// its signature fails.
+    bool peerAgrees = true;
+  } cases[] = {
+      {"a newer CRL that revokes", newer, false},
+      {"an older CRL that revokes",
+       root.Crl({.revoked = {{signer.serial}}, .number = 0, .thisUpdate = -20min}), true, false},
+      {"a newer CRL that does not verify", forged.Encode(), true, false},
+  };
+  for (const auto& [what, carried, valid, peerAgrees] : cases) {
+    SCOPED_TRACE(what);
+    DerNode message = Attached();
+    DataOf(message).Insert(-1, DerNode::Constructed(kCrls, {DerNode::Parse(carried)}));
+    const SignerResult result = VerifyNode(message).Signer();
+    EXPECT_TRUE(result.signatureValid);
+    EXPECT_EQ(result.certificateValid, valid) << testing::PrintToString(result.codes);
+    if (!valid) {
+      EXPECT_EQ(result.codes, Codes{16001});
+      EXPECT_EQ(SignerChain().codes, (Codes{7006, 0}));
+    }
+    if (peerAgrees) {
+      const ProcessResult peer = TryOpenSsl(
+          {"cms -verify -crl_check -binary -inform DER -CAfile", trusted, "-in", message.Encode()});
+      EXPECT_EQ(peer.ok(), valid) << peer;
+    }
+  }
+  EXPECT_TRUE(VerifyNode(Attached()).AllValid()) << "the carried CRL was stored";
 }
 
 TEST_F(CertificateVerdict, OnlineEvidenceReplacesWhatTheSignatureCarries) {

@@ -1,5 +1,6 @@
 #include <malloc.h>
 
+#include "tests/support/DerEditor.h"
 #include "tests/support/Envelopes.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
@@ -159,6 +160,39 @@ TEST_F(Envelope, WithoutAMatchingRecipientNothingOpens) {
     EXPECT_EQ(Stream(Collecting(DecodeMessageUpdateReturnData, content), envelope), 0);
     EXPECT_EQ(TakeErrors(), (Codes{12007, 12010}));
   }
+}
+
+TEST_F(Envelope, EveryCertificateThatTheRecipientNamesIsTried) {
+  // A CA that gave one serial number thrice: to us for two keys, and to somebody else.
+  const Signer gostTwin(root, {.key = KeyKind::GostXchA, .cert = {.serial = me.serial}, .install = true});
+  const Signer rsaTwin(root, {.key = KeyKind::Rsa, .cert = {.serial = me.serial}, .install = true});
+  InstallCert(L"MY", root.Issue({.serial = me.serial}).der);
+  for (const Signer* recipient : std::initializer_list<const Signer*>{&me, &gostTwin, &rsaTwin}) {
+    SCOPED_TRACE(Narrow(recipient->container));
+    const Bytes envelope = PeerEncrypt(kDocument, {*recipient});
+    const Decrypted whole = DecryptWhole(envelope);
+    EXPECT_EQ(whole.errors, Codes{});
+    EXPECT_EQ(whole.content, kDocument);
+    EXPECT_EQ(whole.cert, recipient->der);
+
+    ASSERT_TRUE(Succeeded(InitDecodeMessage(widePath.c_str())));
+    ASSERT_TRUE(Succeeded(Stream(DecodeMessageUpdate, envelope, 700)));
+    EXPECT_EQ(DecodedCert(), recipient->der);
+    EXPECT_EQ(ReadFile(path), kDocument);
+  }
+}
+
+TEST_F(Envelope, GivesSecrecyNotIntegrity) {
+  DerNode envelope = DerNode::Parse(PeerEncrypt(kDocument, {me}, "-noindef"));
+  envelope.At({1, 0, 2, 2}).content.front() ^= 1;
+  const Decrypted changed = DecryptWhole(envelope.Encode());
+  EXPECT_EQ(changed.errors, Codes{});
+  Bytes expected = kDocument;
+  expected.front() ^= 1;
+  // Cipher feedback: the bit changes where it was changed, and the next block turns to garbage.
+  ASSERT_EQ(changed.content.size(), kDocument.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 8, changed.content.begin()));
+  EXPECT_NE(changed.content, expected);
 }
 
 TEST_F(Envelope, TheReturningUpdateNeedsTheRecipientsInItsFirstChunk) {

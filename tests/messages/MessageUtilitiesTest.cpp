@@ -138,12 +138,14 @@ TEST_F(MessageUtilities, AddsAndReadsUnsignedAttributes) {
 
   ValuesOf(other);
   EXPECT_EQ(TakeErrors(), (Codes{11029, 11030}));
+  ValuesOf(two, L"1.2.3.4\xDC00");
+  EXPECT_EQ(TakeErrors(), (Codes{11029, 11030})) << "no unit of the type is dropped";
   ValuesOf(two, kType, 1);
   EXPECT_EQ(TakeErrors(), (Codes{11029, 15013}));
   DerNode valueless = Attached();
   AddUnsigned(SignerOf(valueless), Narrow(kType), {});
   ValuesOf(valueless.Encode());
-  EXPECT_EQ(TakeErrors(), Codes{11029});
+  EXPECT_EQ(TakeErrors(), (Codes{11029, 14001}));
 }
 
 TEST_F(MessageUtilities, AddsNoAttributeThatWouldSpoilTheMessage) {
@@ -153,6 +155,9 @@ TEST_F(MessageUtilities, AddsNoAttributeThatWouldSpoilTheMessage) {
   EXPECT_EQ(refusal(WithAttribute(truncated, "0500", false)), (Codes{11031, 14001}));
   EXPECT_EQ(refusal(WithAttribute(attached, "0500", false, kType, 1)), (Codes{11031, 15013}));
   EXPECT_EQ(refusal(WithAttribute(attached, "0500", false, L"one.two")), Codes{14002});
+  // A look-alike digit is no "4": the type would be 1.2.3.4.
+  for (const wchar_t* lookAlike : {L"1.2.3.\uFF14", L"1.2.3.\u2074", L"1.2.3.\u0664"})
+    EXPECT_EQ(refusal(WithAttribute(attached, "0500", false, lookAlike)), Codes{14002});
 }
 
 }  // namespace

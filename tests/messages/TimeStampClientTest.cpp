@@ -3,6 +3,7 @@
 #include "tests/support/PeerMessages.h"
 #include "tests/support/PeerServices.h"
 #include "tests/support/SignedNodes.h"
+#include "tests/support/Signer.h"
 #include "tests/support/Stores.h"
 #include "tests/support/TimeStamps.h"
 
@@ -64,6 +65,12 @@ struct Authority {
 Bytes SignedAsDocument(DerNode response, const TestCert& signer, const std::string& options) {
   response[1] = DerNode::Parse(PeerSigned(signer, TstInfoIn(response), ("-nodetach " + options).c_str()));
   return response.Encode();
+}
+
+/// Whether `openssl ts -verify` accepts the response as a stamp of kDocument under the authority's root.
+bool PeerAccepts(const Authority& authority, ByteView response) {
+  return TryOpenSsl({"ts -verify -in", response, "-data", kDocument, "-CAfile", authority.root.certFile})
+      .ok();
 }
 
 void Backdate(DerNode& response, std::string_view time = "20010101000000Z") {
@@ -224,10 +231,156 @@ TEST(TimeStampClient, OnlyATrustedAuthorityStamps) {
   SignedDataIn(bare).At({2, 0}) = DerNode::Oid(oid::kTstInfo);
   EXPECT_EQ(Objections(bare.Encode()), Codes{6006});
 
+  // DSA is checked only with SHA-1 and a q of 160 bits: a token in another is not checked, nor broken.
+  const Bytes dsaParameters =
+      OpenSsl({"genpkey -genparam -algorithm DSA -pkeyopt pbits:2048 -pkeyopt qbits:256"});
+  const TestCert dsaTsa =
+      authority.root.Issue({.key = KeyKind::Dsa,
+                            .extensions = kTsaProfile,
+                            .keyFile = ScratchFile(OpenSsl({"genpkey -paramfile", dsaParameters}))});
+  const Bytes dsaToken = SignedAsDocument(genuine, dsaTsa, std::string(asTstInfo) + " -md sha256");
+  const ProcessResult peer =
+      TryOpenSsl({"cms -verify -binary -inform DER -purpose any -CAfile", authority.root.certFile, "-in",
+                  DerNode::Parse(dsaToken)[1].Encode()});
+  EXPECT_TRUE(peer.ok()) << peer;
+  EXPECT_EQ(Objections(dsaToken), Codes{1007});
+
   const TestCert stranger = TestCert::Root().Issue({.extensions = kTsaProfile});
   EXPECT_THAT(Objections(SignedAsDocument(genuine, stranger, asTstInfo)), StartsWithCodes({5005}));
   InstallCrl(authority.root.Crl({.revoked = {{authority.tsa.serial}}, .number = 2, .thisUpdate = -5min}));
   EXPECT_THAT(Objections(genuine.Encode()), StartsWithCodes({5005}));
+}
+
+// A time is proved only when it has come, and when the authority's certificate was valid at it.
+TEST(TimeStampClient, AuthorityVouchesOnlyForTimesItCouldHaveStamped) {
+  const Authority authority;
+  const Signer established(authority.root, {.cert = {.extensions = kTsaProfile}});
+  const Signer fresh(authority.root, {.cert = {.extensions = kTsaProfile, .notBefore = -30min}});
+  const Signer ending(authority.root, {.cert = {.extensions = kTsaProfile, .notAfter = 2min}});
+  const struct {
+    const char* name;
+    const Signer& tsa;
+    std::chrono::seconds genTime;
+    Codes objections;
+  } cases[] = {
+      {"now", established, 0s, {}},
+      {"within the clocks' tolerance", established, 4min, {}},
+      {"a day ahead", established, 24h, {6016}},
+      {"a year ahead", established, 24h * 365, {6016}},
+      {"a month before the authority", fresh, -24h * 30, {6017}},
+      {"a minute before the authority", fresh, -31min, {6017}},
+      {"after the authority", ending, 4min, {6017}},
+  };
+  const Bytes request = TspRequestFor(kDocument, {.hashOid = oid::kSha1, .certReq = true});
+  for (const auto& [name, tsa, genTime, objections] : cases) {
+    SCOPED_TRACE(name);
+    const FILETIME claimed = FromUnixSeconds(time(nullptr) + genTime.count());
+    const Bytes response = OwnTsaResponse(tsa, request, claimed);
+    EXPECT_EQ(Objections(response), objections);
+    EXPECT_EQ(TspResponseOf(response)->tstInfo->genTime, claimed);
+  }
+}
+
+// RFC 3161 2.4.2 and RFC 5035: the signed attribute names the authority's certificate, and the certificates
+// and the signer's identifier are not signed. OpenSSL refuses every one of these that we refuse. (It also
+// refuses a right issuerSerial in the first version of the attribute, which RFC 2634 allows.)
+TEST(TimeStampClient, TokenIsCheckedWithTheCertificateThatItNames) {
+  const Authority authority;
+  const TestCert twin = authority.root.Issue({.extensions = kTsaProfile, .keyFile = authority.tsa.keyFile});
+  DerNode tsaCert = DerNode::Parse(authority.tsa.der);
+  const DerNode issuer = tsaCert.At({0, 3}), serial = tsaCert.At({0, 1});
+  const auto issuerSerial = [](const DerNode& name, const DerNode& number) {
+    return Sequence({Sequence({DerNode::Constructed(0xA4, {name})}), number});
+  };
+  const struct {
+    const char* name;
+    std::function<void(DerNode& response, DerNode& certId)> change;
+    bool signedAgain;
+    Codes objections;
+  } cases[] = {
+      {"unchanged", [](DerNode&, DerNode&) {}, false, {}},
+      {"signed again", [](DerNode&, DerNode&) {}, true, {}},
+      {"another certificate for the key",
+       [&](DerNode& r, DerNode&) {
+         DerNode cert = DerNode::Parse(twin.der);
+         SignedDataIn(r).Child(kCertificates).children = {cert};
+         SignerIn(r)[1] = Sequence({cert.At({0, 3}), cert.At({0, 1})});
+       },
+       false,
+       {6018}},
+      {"the hash of another certificate",
+       [&](DerNode&, DerNode& id) {
+         Bytes& hash = id.Child(kOctetsTag).content;
+         const char* algorithm = hash.size() == 20 ? "-sha1" : hash.size() == 32 ? "-sha256" : "-sha512";
+         hash = OpenSsl({"dgst -binary", algorithm, twin.der});
+       },
+       true,
+       {6018}},
+      {"issuer and serial number",
+       [&](DerNode&, DerNode& id) { id.children.push_back(issuerSerial(issuer, serial)); },
+       true,
+       {}},
+      {"another serial number",
+       [&](DerNode&, DerNode& id) {
+         id.children.push_back(issuerSerial(issuer, DerNode::Parse(twin.der).At({0, 1})));
+       },
+       true,
+       {6018}},
+      {"another issuer",
+       [&](DerNode&, DerNode& id) {
+         id.children.push_back(issuerSerial(tsaCert.At({0, 5}), serial));
+       },
+       true,
+       {6018}},
+  };
+  for (const char* settings : {"", "ess_cert_id_alg=sha256\n", "ess_cert_id_alg=sha512\n"}) {
+    const Bytes genuine = PeerTsa{
+        authority.tsa, {}, settings}(TspRequestFor(kDocument, {.hashOid = oid::kSha1, .certReq = true}));
+    for (const auto& [name, change, signedAgain, objections] : cases) {
+      SCOPED_TRACE(std::string(name) + ", " + settings);
+      DerNode response = DerNode::Parse(genuine);
+      DerNode& attrs = SignedAttrsIn(response);
+      DerNode& attribute = attrs.HasOid(oid::kSigningCertificate) ? attrs.WithOid(oid::kSigningCertificate)
+                                                                  : attrs.WithOid(oid::kSigningCertificateV2);
+      DerNode& id = attribute.At({1, 0, 0, 0});
+      change(response, id);
+      if (signedAgain) authority.SignAgain(response);
+      EXPECT_EQ(Objections(response.Encode()), objections);
+      const bool peerDiffers = *settings == '\0' && std::string_view(name) == "issuer and serial number";
+      if (!peerDiffers) {
+        EXPECT_EQ(PeerAccepts(authority, response.Encode()), objections.empty());
+      }
+    }
+  }
+}
+
+// RFC 3161 2.4.2: the token holds the authority's signature and no other.
+TEST(TimeStampClient, TokenWithAnotherSignerIsRefused) {
+  const Authority authority;
+  DerNode genuine = DerNode::Parse(authority.Stamp());
+  const TestCert stranger = TestCert::Root({.key = KeyKind::Rsa}).Issue({.extensions = kTsaProfile});
+  DerNode foreign =
+      DerNode::Parse(SignedAsDocument(genuine, stranger, "-econtent_type 1.2.840.113549.1.9.16.1.4"));
+  const DerNode strangerSigner = SignerIn(foreign);
+  DerNode zeroed = SignerIn(genuine);
+  std::ranges::fill(SignatureOf(zeroed), 0);
+  const auto added = [&](const DerNode& extra, int position) {
+    DerNode response = genuine;
+    SignedDataIn(response)[-1].Insert(position, extra);
+    SignedDataIn(response).Child(kCertificates).children.push_back(DerNode::Parse(stranger.der));
+    return response.Encode();
+  };
+  const std::pair<const char*, Bytes> cases[] = {
+      {"a stranger after the authority", added(strangerSigner, 1)},
+      {"a stranger before the authority", added(strangerSigner, 0)},
+      {"a signature of zeros", added(zeroed, 1)},
+  };
+  EXPECT_TRUE(PeerAccepts(authority, genuine.Encode()));
+  for (const auto& [name, response] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Objections(response), Codes{6019});
+    EXPECT_FALSE(PeerAccepts(authority, response));
+  }
 }
 
 TEST(TimeStampClient, AsksAServiceOnLoopback) {

@@ -114,6 +114,61 @@ TEST_F(Verifying, JudgesEachSignerWithItsOwnDigest) {
   EXPECT_THAT(VerifyNode(message).codes, StartsWithCodes({10005, 10001, 10008}));
 }
 
+// DSA is checked only with SHA-1 and a q of 160 bits. OpenSSL makes and verifies the others: each is a
+// signature that cannot be checked here, never a forged one, and its neighbour stays valid.
+TEST_F(Verifying, ReportsADsaSignatureThatItCannotCheckAsUnsupported) {
+  const auto dsaSigner = [&](const std::string& pbits, const std::string& qbits) {
+    const Bytes parameters = OpenSsl(
+        {"genpkey -genparam -algorithm DSA -pkeyopt", "pbits:" + pbits, "-pkeyopt", "qbits:" + qbits});
+    return root.Issue(
+        {.key = KeyKind::Dsa, .keyFile = ScratchFile(OpenSsl({"genpkey -paramfile", parameters}))});
+  };
+  const TestCert q160 = dsaSigner("1024", "160"), q224 = dsaSigner("2048", "224"),
+                 q256 = dsaSigner("2048", "256"), large = dsaSigner("3072", "256");
+  const struct {
+    const char* name;
+    const TestCert& owner;
+    std::string digest;
+    Codes codes;  ///< Empty for a valid signer.
+  } cases[] = {
+      {"1024/160 with SHA-1", q160, "sha1", {}},          {"1024/160 with SHA-256", q160, "sha256", {1007}},
+      {"2048/224 with SHA-224", q224, "sha224", {10008}}, {"2048/224 with SHA-256", q224, "sha256", {1007}},
+      {"2048/256 with SHA-256", q256, "sha256", {1007}},  {"3072/256 with SHA-256", large, "sha256", {1007}},
+      {"2048/256 with SHA-1", q256, "sha1", {1007}},
+  };
+  const DerNode ours = Attached();
+  for (const auto& [name, owner, digest, codes] : cases) {
+    SCOPED_TRACE(name);
+    DerNode message = DerNode::Parse(PeerSigned(owner, content, ("-nodetach -md " + digest).c_str()));
+    DataOf(message)[1].children.push_back(DerNode(ours).At({1, 0, 1, 0}));
+    DataOf(message).Child(kCertificates).children.push_back(DerNode(ours).At({1, 0, 3, 0}));
+    DataOf(message)[-1].children.push_back(DerNode(ours).At({1, 0, -1, 0}));
+    EXPECT_EQ(OpenSsl({"cms -verify -binary -inform DER -CAfile", root.certFile, "-in", message.Encode()}),
+              content);
+
+    const Verification outcome = VerifyNode(message);
+    ASSERT_EQ(outcome.results.size(), 2u) << outcome;
+    const auto isOwners = [&](const SignerResult& result) { return result.cert == owner.der; };
+    const SignerResult& dsa = *std::ranges::find_if(outcome.results, isOwners);
+    const SignerResult& gost = *std::ranges::find_if_not(outcome.results, isOwners);
+    EXPECT_TRUE(gost.valid()) << outcome;
+    EXPECT_EQ(dsa.codes, codes);
+    EXPECT_EQ(dsa.signatureValid, codes.empty()) << outcome;
+
+    // Anyone may add a counter-signature: one that cannot be checked fails alone.
+    DerNode counterSigned = ours;
+    DerNode counterMessage = DerNode::Parse(
+        PeerSigned(owner, SignatureOf(SignerOf(counterSigned)), ("-nosmimecap -md " + digest).c_str()));
+    AddUnsigned(SignerOf(counterSigned), oid::kCounterSignature, {SignerOf(counterMessage)});
+    DataOf(counterSigned).Child(kCertificates).children.push_back(DataOf(counterMessage).At({3, 0}));
+    const Verification counterOutcome = VerifyNode(counterSigned);
+    ASSERT_EQ(counterOutcome.results.size(), 2u) << counterOutcome;
+    EXPECT_EQ(counterOutcome.results[0].codes, codes);
+    EXPECT_EQ(counterOutcome.results[0].signatureValid, codes.empty()) << counterOutcome;
+    EXPECT_TRUE(counterOutcome.Signer().valid()) << counterOutcome;
+  }
+}
+
 TEST_F(Verifying, CounterSignersComeFirstAndDeepestFirst) {
   DerNode message = Attached();
   DerNode outer = CounterSignature(SignerOf(message));

@@ -30,8 +30,8 @@ std::map<std::string, std::string> Listed(const wchar_t* module) {
 
 namespace fs = std::filesystem;
 
-/// A private folder beside the test program, where every folder from the root down can be trusted; the
-/// temporary HOME lies in a folder that anyone may write.
+/// A private folder beside the test program, outside the home, where every folder from the root down can be
+/// trusted.
 class TrustedFolder {
  public:
   TrustedFolder() {
@@ -221,33 +221,38 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
   fs::create_symlink(own, shared / "to-own.so");
   fs::create_symlink(shared, folder / "through-link");
   fs::create_symlink(own, folder / "to-own.so");
+  const fs::path sharedGroup = CopyOfModule(token, folder / "group.so", 0, kOwn | fs::perms::group_write);
+  // Its group has other members; a group-writable file of a group that only its owner has would pass.
+  ASSERT_EQ(chown(sharedGroup.c_str(), 0, Nobody()), 0);
+  constexpr uint32_t kForeignOwner = 13042, kSharedGroup = 13043, kOpenToAll = 13044;
   const struct {
     fs::path module;
-    bool loads;
+    uint32_t refusal;  // why the module is passed over, or 0 when it loads
   } kCases[] = {
-      {own, true},
-      {folder / "to-own.so", true},
-      {kSoftHsmPath, true},
-      {planted, false},
-      {folder / "to-planted.so", false},
-      {shared / "to-own.so", false},
-      {folder / "through-link" / "planted.so", false},
-      {CopyOfModule(token, shared / "roots.so", 0, kOwn), false},
-      {CopyOfModule(token, nobodys / "nobodys.so", nobody, kOwn), false},
-      {CopyOfModule(token, folder / "nobodys.so", nobody, kOwn), false},
-      {CopyOfModule(token, folder / "group.so", 0, kOwn | fs::perms::group_write), false},
-      {CopyOfModule(token, folder / "others.so", 0, kOwn | fs::perms::others_write), false},
-      {CopyOfModule(token, fs::current_path() / "in-home.so", 0, kOwn), false},
+      {own, 0},
+      {folder / "to-own.so", 0},
+      {kSoftHsmPath, 0},
+      // As for the stores, the folders above the home are not judged.
+      {CopyOfModule(token, fs::current_path() / "in-home.so", 0, kOwn), 0},
+      {planted, kForeignOwner},
+      {folder / "to-planted.so", kForeignOwner},
+      {shared / "to-own.so", kForeignOwner},
+      {folder / "through-link" / "planted.so", kForeignOwner},
+      {CopyOfModule(token, shared / "roots.so", 0, kOwn), kForeignOwner},
+      {CopyOfModule(token, nobodys / "nobodys.so", nobody, kOwn), kForeignOwner},
+      {CopyOfModule(token, folder / "nobodys.so", nobody, kOwn), kForeignOwner},
+      {sharedGroup, kSharedGroup},
+      {CopyOfModule(token, folder / "others.so", 0, kOwn | fs::perms::others_write), kOpenToAll},
   };
-  for (const auto& [module, loads] : kCases) {
+  for (const auto& [module, refusal] : kCases) {
     SCOPED_TRACE(module);
     const std::wstring name = Wide(module.string());
-    if (loads) {
+    if (refusal == 0) {
       EXPECT_TRUE(Succeeded(EnumTokens(module)));
     } else {
       const size_t complaints = Occurrences("can be written by another user", ReadText(LogOf()));
-      EXPECT_TRUE(FailedWith(EnumTokens(module), {70052}));
-      EXPECT_TRUE(FailedWith(pkcs11OpenSession(name.c_str(), 0), {70052, 70003}));
+      EXPECT_TRUE(FailedWith(EnumTokens(module), {refusal, 70052}));
+      EXPECT_TRUE(FailedWith(pkcs11OpenSession(name.c_str(), 0), {refusal, 70052, 70003}));
       EXPECT_EQ(Occurrences("can be written by another user", ReadText(LogOf())), complaints + 2);
     }
     pkcs11CloseSession();

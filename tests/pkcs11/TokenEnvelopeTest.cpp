@@ -131,6 +131,17 @@ TEST_F(TokenEnvelope, EveryReceiverOpensItWhateverItsCurve) {
   }
 }
 
+TEST_F(TokenEnvelope, EveryKeyOfTheRecipientsNameIsTried) {
+  // The same issuer and serial number as ours, for another key on the token.
+  const TestCert twin = me.Issue({.key = KeyKind::GostXchA, .serial = me.serial});
+  token.Import(twin, "twin");
+  InstallCert(L"MY", twin.der);
+  ownObjects = token->Inspect().objects;
+  for (const TestCert* recipient : std::initializer_list<const TestCert*>{&me, &twin}) {
+    EXPECT_EQ(Tidily(Decrypt(PeerEncrypt(kDocument, {*recipient}))), kDocument);
+  }
+}
+
 TEST_F(TokenEnvelope, TheFramingIsFixed) {
   const Bytes envelope = Tidily(Encrypt(SampleBytes(128), {me}));
   const std::string key = "06062a8503020213301206072a85030202240006072a850302021e01";

@@ -1,11 +1,17 @@
 #include "tests/runtime/TraceLog.h"
 
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <regex>
 #include <thread>
 
 #include "tests/support/Child.h"
+#include "tests/support/Groups.h"
 #include "tests/support/Process.h"
 #include "tests/support/Results.h"
 
@@ -16,6 +22,17 @@ using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::MatchesRegex;
+
+/// A listening socket of the file system, at `path`; 0 on success, as for mkfifo.
+int BindSocket(const char* path) {
+  sockaddr_un address{.sun_family = AF_UNIX};
+  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  // The name stays when the socket is closed.
+  const int bound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  close(socket);
+  return bound;
+}
 
 /// Each entry as its level and message. Anything that is not a whole entry fails the test.
 std::vector<std::string> Entries(const fs::path& log) {
@@ -83,6 +100,7 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
     return chmod(name, mode);
   };
   const std::string usual = LogOf("linking_host");
+  std::optional<TestGroup> group;
   const struct {
     const char* name;
     std::function<int()> plant;
@@ -90,20 +108,65 @@ TEST(TraceLog, FollowsOnlyAnOverrideThatOthersCannotHaveWritten) {
   } cases[] = {
       {"private", [&] { return write(kOverride, "caf\xE9.log\r\nsecond line", 0644); }, "café.log"},
       {"empty", [&] { return write(kOverride, "", 0644); }, usual},
-      {"group-writable", [&] { return write(kOverride, "victim", 0664); }, usual},
+      {"writable by a group with another member",
+       [&] {
+         group.emplace(std::vector<std::string>{"root", "nobody"});
+         const int written = write(kOverride, "victim", 0644);
+         group->Own(kOverride);
+         return written;
+       },
+       usual},
+      {"writable by its owner's private group", [&] { return write(kOverride, "own.log", 0664); }, "own.log"},
+      {"in a folder that others may write",
+       [&] {
+         fs::permissions(".", fs::perms::others_write, fs::perm_options::add);
+         return write(kOverride, "victim", 0644);
+       },
+       usual},
       {"world-writable", [&] { return write(kOverride, "victim", 0646); }, usual},
       {"link", [&] { return write("own", "victim", 0600) | symlink("own", kOverride); }, usual},
       {"pipe", [&] { return mkfifo(kOverride, 0600); }, usual},
       {"naming a pipe", [&] { return write(kOverride, "pipe.log", 0644) | mkfifo("pipe.log", 0600); }, usual},
+      {"naming a socket", [&] { return write(kOverride, "socket.log", 0644) | BindSocket("socket.log"); },
+       usual},
+      // The usual way to turn a log off.
+      {"naming a device", [&] { return write(kOverride, "/dev/null", 0644); }, "/dev/null"},
+      // As if `nobody` had made the link in /tmp: the kernel's protection is off on many hosts.
+      {"naming a planted link",
+       [&] {
+         fs::create_directory("shared");
+         fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+         const passwd* nobody = getpwnam("nobody");
+         return write(kOverride, "shared/planted.log", 0644) | write("victim", "precious", 0600) |
+                symlink(fs::absolute("victim").c_str(), "shared/planted.log") |
+                lchown("shared/planted.log", nobody->pw_uid, nobody->pw_gid);
+       },
+       usual},
+      // A device is no way around that rule.
+      {"naming a planted link to a device",
+       [&] {
+         const passwd* nobody = getpwnam("nobody");
+         return write(kOverride, "shared/null.log", 0644) | symlink("/dev/null", "shared/null.log") |
+                lchown("shared/null.log", nobody->pw_uid, nobody->pw_gid);
+       },
+       usual},
   };
   for (const auto& [name, plant, log] : cases) {
     SCOPED_TRACE(name);
     ASSERT_EQ(plant(), 0);
     EXPECT_THAT(RunProcess({fs::path(LINKING_HOST)}, {.patience = 60s}).output,
                 HasSubstr("{_" + log + "_}\n"));
-    EXPECT_TRUE(fs::remove(log));
+    if (fs::is_character_file(log)) {
+      EXPECT_FALSE(fs::exists(usual));
+    } else {
+      EXPECT_TRUE(fs::remove(log));
+    }
     fs::remove(kOverride);
+    group.reset();
+    fs::permissions(".", fs::perms::others_write, fs::perm_options::remove);
   }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(ReadText("victim"), "precious");
 }
 
 TEST(TraceLog, IsNotWrittenWhereAPipeTakesItsPlace) {

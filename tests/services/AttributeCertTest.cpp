@@ -40,9 +40,13 @@ TEST(AttributeCert, RoleIsOptionalButNeverAltered) {
   const Signer authority(root);
   EXPECT_EQ(DerNode::Parse(IssueBy(authority.Blob(), ParamFor(root)).bytes).At({0, -1}).Encode(),
             FromHex("3000"));
-  for (RoleAttr role : {RoleAttr{nullptr}, RoleAttr{L""}, RoleAttr{L"админ"}, RoleAttr{L"Ādmin"},
-                        RoleAttr{L"urn:role:\uFF41dmin"}}) {
+  for (RoleAttr role : {RoleAttr{nullptr}, RoleAttr{L""}}) {
     EXPECT_EQ(IssueBy(authority.Blob(), ParamFor(root, &role)).errors, (Codes{21000, 21001, 21002}));
+  }
+  // The URI is an IA5String: é is in code page 1252, but not in ASCII.
+  for (RoleAttr role : {RoleAttr{L"админ"}, RoleAttr{L"Ādmin"}, RoleAttr{L"urn:role:\uFF41dmin"},
+                        RoleAttr{L"urn:role:\u00E9diteur"}}) {
+    EXPECT_EQ(IssueBy(authority.Blob(), ParamFor(root, &role)).errors, (Codes{21000, 21001, 21002, 1006}));
   }
 }
 

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "base/Oids.h"
 #include "tests/services/Issuing.h"
 
@@ -208,16 +210,41 @@ TEST(CertIssuance, ExtensionThatCannotBeBuiltFailsTheCall) {
   AuthInfoAccessDescription* descriptions[] = {&fullWidth};
   AuthInfoAccess wideAccess{.descriptions = descriptions, .count = 1};
   SubjectSignTool surrogateTool{.tool = Text(L"Tool \xD800")}, beyondTool{.tool = Text(L"Tool \x110000")};
+  // Characters of code page 1252 that IA5String lacks: no byte of a code page stands in, and no IDNA or
+  // percent-encoding either.
+  OneUrl accented(L"http://x/\u00E9"), euro(L"http://x/\u20AC.crl");
+  wchar_t* accentedHost[] = {Text(L"ex\u00E1mple.com")};
+  wchar_t* accentedMail[] = {Text(L"\u00E4@x.ru")};
+  wchar_t* accentedUri[] = {Text(L"http://x/\u00E9")};
+  SubjectAlternativeName hostName{.dnsNames = accentedHost, .dnsNameCount = 1},
+      mailName{.emails = accentedMail, .emailCount = 1}, uriName{.uris = accentedUri, .uriCount = 1};
+  AuthInfoAccessDescription accentedOcsp{Text(L"1.3.6.1.5.5.7.48.1"), Text(L"http://x/\u00E9")};
+  AuthInfoAccessDescription* accentedDescriptions[] = {&accentedOcsp};
+  AuthInfoAccess accentedAccess{.descriptions = accentedDescriptions, .count = 1};
+  CP_PolicyQualifierInfo cps{.policyQualifierId = Text("1.3.6.1.5.5.7.2.1"),
+                             .cpsUri = Text(L"http://x/\u00E9")};
+  CP_PolicyQualifierInfo* qualifiers[] = {&cps};
+  CP_PolicyInformation policy{
+      .policyIdentifier = Text("1.2.3"), .qualifiers = qualifiers, .qualifierCount = 1};
+  CP_PolicyInformation* policyList[] = {&policy};
+  CertPolicies accentedPolicies{.policies = policyList, .count = 1};
   const std::pair<CertExtensions, Codes> cases[] = {
       {{.eku = &badPurpose}, {20005, 20006, 14002}},
-      {{.crlDistrPoints = &cyrillic.points}, {20013}},
-      {{.crlDistrPoints = &minus.points}, {20013}},
-      {{.freshestCrl = &macron.points}, {20013}},
-      {{.subjectAltName = &wideName}, {20023}},
-      {{.subjectAltName = &macronAddress}, {20023}},
-      {{.authInfoAccess = &wideAccess}, {20015}},
-      {{.subjectSignTool = &surrogateTool}, {20019}},
-      {{.subjectSignTool = &beyondTool}, {20019}},
+      {{.crlDistrPoints = &cyrillic.points}, {20013, 1006}},
+      {{.crlDistrPoints = &minus.points}, {20013, 1006}},
+      {{.freshestCrl = &macron.points}, {20013, 1006}},
+      {{.crlDistrPoints = &accented.points}, {20013, 1006}},
+      {{.freshestCrl = &euro.points}, {20013, 1006}},
+      {{.subjectAltName = &wideName}, {20023, 1006}},
+      {{.subjectAltName = &macronAddress}, {20023, 1006}},
+      {{.subjectAltName = &hostName}, {20023, 1006}},
+      {{.subjectAltName = &mailName}, {20023, 1006}},
+      {{.subjectAltName = &uriName}, {20023, 1006}},
+      {{.authInfoAccess = &wideAccess}, {20015, 1006}},
+      {{.authInfoAccess = &accentedAccess}, {20015, 1006}},
+      {{.policies = &accentedPolicies}, {20017, 1006}},
+      {{.subjectSignTool = &surrogateTool}, {20019, 1006}},
+      {{.subjectSignTool = &beyondTool}, {20019, 1006}},
       {{.subjectSignTool = &emptyTool}, {20019}},
       {{.issuerSignTool = &missingTool}, {20021, 20004}},
       {{.subjectAltName = &noNames}, {20023}},
@@ -244,38 +271,109 @@ TEST(CertIssuance, ExtensionThatCannotBeBuiltFailsTheCall) {
   EXPECT_NO_THROW(MakeRequest(key, {})) << "the failures left no container of that name";
 }
 
+/// The string values of a DER object as OpenSSL reads them, each "TYPE:value".
+std::vector<std::string> StringsOf(const Bytes& der) {
+  std::vector<std::string> strings;
+  std::istringstream lines(std::string(AsText(OpenSsl({"asn1parse -inform DER -in", der}))));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t type = line.find("prim: "), colon = line.find(':', type + 6);
+    if (type == std::string::npos || colon == std::string::npos) continue;
+    const std::string name = line.substr(type + 6, line.find(' ', type + 6) - type - 6);
+    if (name.ends_with("STRING") && name != "OCTET" && name != "BIT")
+      strings.push_back(name + line.substr(colon));
+  }
+  return strings;
+}
+
 TEST(CertIssuance, ANameIsWrittenAsGivenOrNotAtAll) {
   const KeyParam key = NewKeyParam(KeyKind::GostA, nullptr, L"Named exactly");
   const struct {
     wchar_t* Cert_RDN::*field;
     const wchar_t* text;
   } refused[] = {
-      {&Cert_RDN::emailAddress, L"ivan@exāmple.ru"},   // IA5String in code page 1252: 'a' would stand in
+      {&Cert_RDN::emailAddress, L"ivan@exāmple.ru"},   // IA5String: 'a' would stand in
+      {&Cert_RDN::emailAddress, L"ivan@exámple.ru"},   // and code page 1252 would give the byte E1
+      {&Cert_RDN::emailAddress, L"rené@example.com"},  // the same
       {&Cert_RDN::domainComponent, L"\uFF45xample"},   // full-width: 'e'
+      {&Cert_RDN::domainComponent, L"€x"},             // 1252: the byte 80, which OpenSSL drops
       {&Cert_RDN::serialNumber, L"12\u221234"},        // minus sign: '-'
+      {&Cert_RDN::serialNumber, L"é123"},              // PrintableString has no accents
+      {&Cert_RDN::serialNumber, L"a@1"},               // nor '@'
       {&Cert_RDN::countryName, L"R\u0551"},            // Armenian: '?'
+      {&Cert_RDN::countryName, L"RÜ"},
+      {&Cert_RDN::countryName, L"R_"},
+      {&Cert_RDN::inn, L"12-345678901"},  // NumericString: digits and space only
+      {&Cert_RDN::inn, L"1234567890½"},
+      {&Cert_RDN::snils, L"123.456"},
       {&Cert_RDN::commonName, L"Иван\xDC00ов"},        // UTF8String: an unpaired surrogate would be dropped
       {&Cert_RDN::organizationName, L"Zorv\x110000"},  // and so would a value above U+10FFFF
   };
   for (const auto& [field, text] : refused) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(text).size()));
+    SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
     CertRequestParam param{};
     param.subject.*field = Text(text);
-    EXPECT_EQ(Issue(CreateCertRequest, &key, &param).errors, (Codes{13017, 13036}));
+    EXPECT_EQ(Issue(CreateCertRequest, &key, &param).errors, (Codes{13017, 13036, 1006}));
   }
 
-  // Exact characters go through: é in code page 1252, Cyrillic in UTF-8.
+  // Each type's whole repertoire goes through as given, in the types chosen before: Cyrillic in UTF-8.
   CertRequestParam param{};
-  param.subject.emailAddress = Text(L"rené@example.com");
+  param.subject.inn = Text(L"0123456789 ");
+  param.subject.emailAddress = Text(L"ivan+x_y~z@example.ru");
+  param.subject.countryName = Text(L"RU");
   param.subject.commonName = Text(L"Иванов Иван");
-  wchar_t* host[] = {Text(L"café.example")};
-  SubjectAlternativeName altName{.dnsNames = host, .dnsNameCount = 1};
+  param.subject.domainComponent = Text(L"!\"#$%&*;<>@[\\]^_`{|}~");
+  param.subject.serialNumber = Text(L"AZaz09 '()+,-./:=?");
   const Bytes request = MakeRequest(key, param);
-  EXPECT_THAT(std::string(AsText(OpenSsl({"req -noout -subject -nameopt utf8,sep_comma_plus -in", request}))),
-              HasSubstr("emailAddress=rené@example.com,CN=Иванов Иван"));
-  auto rootParam = ParamFor<SelfSignCertParam>(request, {.subjectAltName = &altName});
-  EXPECT_THAT(Print(MustIssue(CreateSelfSignCert, &rootParam), "-ext subjectAltName"),
-              HasSubstr("DNS:caf\xE9.example"));
+  EXPECT_THAT(
+      StringsOf(RequestDer(request)),
+      testing::ElementsAre("NUMERICSTRING:0123456789 ", "IA5STRING:ivan+x_y~z@example.ru",
+                           "PRINTABLESTRING:RU", "UTF8STRING:Иванов Иван",
+                           "IA5STRING:!\"#$%&*;<>@[\\]^_`{|}~", "PRINTABLESTRING:AZaz09 '()+,-./:=?"));
+
+  // The alternative names in ASCII, as internationalised names and addresses must be given.
+  wchar_t* hosts[] = {Text(L"xn--caf-dma.example")};
+  wchar_t* mails[] = {Text(L"ivan@xn--e1afmkfd.xn--p1ai")};
+  wchar_t* uris[] = {Text(L"http://x.example/caf%C3%A9?a=b&c=~d")};
+  SubjectAlternativeName altName{
+      .emails = mails, .emailCount = 1, .dnsNames = hosts, .dnsNameCount = 1, .uris = uris, .uriCount = 1};
+  // And the locations, in each extension that holds one.
+  OneUrl crl(L"http://ca.example/~base_1.crl?a=%20"), delta(L"ldap://ca.example/cn=Delta,o=Zorv");
+  AuthInfoAccessDescription ocsp{Text(L"1.3.6.1.5.5.7.48.1"), Text(L"http://ocsp.example/{a|b}")};
+  AuthInfoAccessDescription* descriptions[] = {&ocsp};
+  AuthInfoAccess access{.descriptions = descriptions, .count = 1};
+  CP_PolicyQualifierInfo cps{.policyQualifierId = Text(oid::kCpsQualifier),
+                             .cpsUri = Text(L"http://x.example/cps#\\")};
+  CP_PolicyQualifierInfo* qualifiers[] = {&cps};
+  CP_PolicyInformation policy{
+      .policyIdentifier = Text("1.2.3"), .qualifiers = qualifiers, .qualifierCount = 1};
+  CP_PolicyInformation* policyList[] = {&policy};
+  CertPolicies policies{.policies = policyList, .count = 1};
+  auto rootParam = ParamFor<SelfSignCertParam>(request, {.crlDistrPoints = &crl.points,
+                                                         .freshestCrl = &delta.points,
+                                                         .authInfoAccess = &access,
+                                                         .policies = &policies,
+                                                         .subjectAltName = &altName});
+  const Bytes root = MustIssue(CreateSelfSignCert, &rootParam);
+  EXPECT_THAT(Print(root, "-ext subjectAltName"),
+              HasSubstr("email:ivan@xn--e1afmkfd.xn--p1ai, DNS:xn--caf-dma.example, "
+                        "URI:http://x.example/caf%C3%A9?a=b&c=~d\n"));
+  const std::string locations =
+      Print(root, "-ext crlDistributionPoints,freshestCRL,authorityInfoAccess,certificatePolicies");
+  for (const char* shown :
+       {"URI:http://ca.example/~base_1.crl?a=%20\n", "URI:ldap://ca.example/cn=Delta,o=Zorv\n",
+        "OCSP - URI:http://ocsp.example/{a|b}\n", "CPS: http://x.example/cps#\\\n"})
+    EXPECT_THAT(locations, HasSubstr(shown));
+  OutRecord<CertExtensions, FreeCertExtensions> read;
+  MustSucceed(GetCertExtensions(root.data(), root.size(), &read.pointer));
+  const SubjectAlternativeName& readName = *read->subjectAltName;
+  ASSERT_TRUE(readName.emailCount == 1 && readName.dnsNameCount == 1 && readName.uriCount == 1);
+  EXPECT_STREQ(readName.emails[0], mails[0]);
+  EXPECT_STREQ(readName.dnsNames[0], hosts[0]);
+  EXPECT_STREQ(readName.uris[0], uris[0]);
+  EXPECT_STREQ(read->crlDistrPoints->points[0]->name->fullName->urls[0], crl.url);
+  EXPECT_STREQ(read->freshestCrl->points[0]->name->fullName->urls[0], delta.url);
+  EXPECT_STREQ(read->authInfoAccess->descriptions[0]->accessLocation, ocsp.accessLocation);
+  EXPECT_STREQ(read->policies->policies[0]->qualifiers[0]->cpsUri, cps.cpsUri);
 }
 
 TEST(CertIssuance, BadInputIsRefusedInOrder) {

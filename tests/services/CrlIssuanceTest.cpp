@@ -102,6 +102,12 @@ TEST(CrlIssuance, NeverSignsLessThanItWasAskedFor) {
   EXPECT_EQ(errors({.entryCount = 1, .entries = entries}), (Codes{7023, 7024, 1006}));
   entry.serialLength = 1;
   EXPECT_EQ(errors({.entryCount = 2, .entries = entries}), (Codes{7023, 7024, 1006}));
+  // RFC 5280 5.3.1 defines no other reasons.
+  for (const int32_t reason : {7, 11, -1}) {
+    entry.reason = reason;
+    EXPECT_EQ(errors({.entryCount = 1, .entries = entries}), (Codes{7023, 7024, 1006})) << reason;
+  }
+  entry.reason = 0;
 
   DeltaCRLIndicator noBase{};
   CRLExtensions delta{.deltaCrlIndicator = &noBase};
@@ -109,6 +115,9 @@ TEST(CrlIssuance, NeverSignsLessThanItWasAskedFor) {
   CRLDistrPoints noPoints{};
   CRLExtensions unbuildable{.freshestCrl = &noPoints};
   EXPECT_EQ(errors({.extensions = &unbuildable}), (Codes{7023, 7024, 20004}));
+  OneUrl accented(L"http://ca.example/d\u00E9lta.crl");  // in code page 1252, but not in an IA5String
+  CRLExtensions inexact{.freshestCrl = &accented.points};
+  EXPECT_EQ(errors({.extensions = &inexact}), (Codes{7023, 7024, 1006}));
 
   const CrlParam param{};
   const CertBlob truncated{authority.der.data(), 30};

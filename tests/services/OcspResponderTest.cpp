@@ -12,13 +12,25 @@ struct ParsedRequest : OutRecord<OcspRequestInfoStruct, FreeOcspRequestInfo> {
   Codes errors;
 };
 
-/// The result of CreateOcspResponse, and what it wrote.
-std::pair<int, Bytes> Respond(int32_t status, const OcspResponderInfo* responder,
-                              const OcspCertStatusList* list) {
+/// What CreateOcspResponse gave.
+struct Answer {
+  int result;
+  Bytes der;
+  Codes errors;
+};
+
+Answer Answered(int32_t status, const OcspResponderInfo* responder, const OcspCertStatusList* list) {
   OutBuffer out;
   const int result = CreateOcspResponse(status, responder, list, &out.data, &out.size);
-  EXPECT_EQ(TakeErrors(), Codes{});
-  return {result, out.bytes()};
+  return {result, out.bytes(), TakeErrors()};
+}
+
+/// The answer of a call that must succeed.
+Bytes Respond(int32_t status, const OcspResponderInfo* responder, const OcspCertStatusList* list) {
+  const auto [result, der, errors] = Answered(status, responder, list);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(errors, Codes{});
+  return der;
 }
 
 OcspResponderInfo InfoOf(const Signer& signer) {
@@ -56,8 +68,7 @@ TEST_P(OcspResponder, OpenSslReadsGoodRevokedAndUnknown) {
     OcspCertStatusEntry* pointers[] = {&entries[0], nullptr, &entries[1], &entries[2]};
     const OcspCertStatusList list{4, pointers};
 
-    const auto [result, answer] = Respond(0, &responder, &list);
-    EXPECT_EQ(result, 1);
+    const Bytes answer = Respond(0, &responder, &list);
     const ProcessResult peer = TryOpenSsl(Asking({"-no_nonce -respin", answer, "-CAfile", root.certFile}));
     for (const char* text : {"Response verify OK", "0x11: good", "0x82: revoked", "Reason: superseded",
                              "Nov 14 22:13:20 2023 GMT", "0x33: unknown"}) {
@@ -135,48 +146,128 @@ struct Arguments {
   OcspResponderInfo responder;
 };
 
-TEST(OcspResponderFailure, BecomesAnInternalErrorAnswer) {
+/// What OpenSSL reads in an answer that need not verify.
+ProcessResult PeerReading(ByteView answer) {
+  return TryOpenSsl({"ocsp -resp_text -noverify -respin", answer});
+}
+
+TEST(OcspResponderFailure, BecomesAnInternalErrorAnswerWithItsReasons) {
   const Signer signer(TestCert::Root(), {.pin = L"1234"});
-  const std::pair internalError(0, FromHex("30030A0102"));
+  const Bytes internalError = FromHex("30030A0102");
   const Arguments good(signer);
-  EXPECT_EQ(Respond(0, &good.responder, &good.list).first, 1);
+  Respond(0, &good.responder, &good.list);
   for (const int64_t reason : {0, 10}) {
     Arguments revoked(signer);
     revoked.status = {ZORV_OCSP_REVOKED, &revoked.revoked};
     revoked.revoked.reason = reason;
-    EXPECT_EQ(Respond(0, &revoked.responder, &revoked.list).first, 1) << reason;
+    Respond(0, &revoked.responder, &revoked.list);
   }
-  EXPECT_EQ(Respond(3, &good.responder, &good.list), std::pair(1, FromHex("30030A0103")));
-  EXPECT_EQ(Respond(0, nullptr, &good.list), internalError);
-  EXPECT_EQ(Respond(0, &good.responder, nullptr), internalError);
+  EXPECT_EQ(Respond(3, &good.responder, &good.list), FromHex("30030A0103"));
   EXPECT_EQ(CreateOcspResponse(0, &good.responder, &good.list, nullptr, nullptr), 0);
   EXPECT_EQ(TakeErrors(), (Codes{7102, 1006}));
 
-  const std::pair<const char*, void (*)(Arguments&)> faults[] = {
-      {"wrong PIN", [](Arguments& a) { a.responder.pin = L"4321"; }},
-      {"cut certificate", [](Arguments& a) { --a.responder.certLen; }},
-      {"no entries", [](Arguments& a) { a.list.entries = nullptr; }},
-      {"no CertID", [](Arguments& a) { a.entry.certId = nullptr; }},
-      {"no status", [](Arguments& a) { a.entry.status = nullptr; }},
-      {"empty serial number", [](Arguments& a) { a.id.serialLen = 0; }},
-      {"no hash", [](Arguments& a) { a.id.issuerKeyHash = nullptr; }},
-      {"bad algorithm", [](Arguments& a) { a.id.hashOid = Text("sha1"); }},
-      {"status 0", [](Arguments& a) { a.status.certStatus = 0; }},
-      {"status 4", [](Arguments& a) { a.status.certStatus = 4; }},
-      {"revoked without details", [](Arguments& a) { a.status.certStatus = ZORV_OCSP_REVOKED; }},
-      {"reason 11",
-       [](Arguments& a) {
-         a.status = {ZORV_OCSP_REVOKED, &a.revoked}, a.revoked.reason = 11;
-       }},
-      {"reason -1",
-       [](Arguments& a) {
-         a.status = {ZORV_OCSP_REVOKED, &a.revoked}, a.revoked.reason = -1;
-       }},
+  const Bytes keyless = TestCert::Root().der;
+  const std::tuple<const char*, std::function<void(Arguments&)>, Codes> faults[] = {
+      {"no responder", [](Arguments& a) { a.responder.certDer = nullptr; }, {7102, 1006}},
+      {"wrong PIN", [](Arguments& a) { a.responder.pin = L"4321"; }, {7102, 3000, 3002}},
+      {"no PIN", [](Arguments& a) { a.responder.pin = nullptr; }, {7102, 3000}},
+      {"no key",
+       [&](Arguments& a) {
+         a.responder = {keyless.data(), uint32_t(keyless.size())};
+       },
+       {7102, 3000, 3002, 12004}},
+      {"cut certificate", [](Arguments& a) { --a.responder.certLen; }, {7102, 14001}},
+      {"no entries", [](Arguments& a) { a.list.entries = nullptr; }, {7102, 1006}},
+      {"no CertID", [](Arguments& a) { a.entry.certId = nullptr; }, {7102, 1006}},
+      {"no status", [](Arguments& a) { a.entry.status = nullptr; }, {7102, 1006}},
+      {"empty serial number", [](Arguments& a) { a.id.serialLen = 0; }, {7102, 1006}},
+      {"no hash", [](Arguments& a) { a.id.issuerKeyHash = nullptr; }, {7102, 1006}},
+      {"bad algorithm", [](Arguments& a) { a.id.hashOid = Text("sha1"); }, {7102, 14002}},
+      {"status 0", [](Arguments& a) { a.status.certStatus = 0; }, {7102, 1006}},
+      {"status 4", [](Arguments& a) { a.status.certStatus = 4; }, {7102, 1006}},
+      {"revoked without details",
+       [](Arguments& a) { a.status.certStatus = ZORV_OCSP_REVOKED; },
+       {7102, 1006}},
   };
-  for (const auto& [name, spoil] : faults) {
+  for (const auto& [name, spoil, codes] : faults) {
+    SCOPED_TRACE(name);
     Arguments arguments(signer);
     spoil(arguments);
-    EXPECT_EQ(Respond(0, &arguments.responder, &arguments.list), internalError) << name;
+    const Answer answer = Answered(0, &arguments.responder, &arguments.list);
+    EXPECT_EQ(answer.result, 0);
+    EXPECT_EQ(answer.der, internalError);
+    EXPECT_EQ(answer.errors, codes);
+  }
+  EXPECT_EQ(Answered(0, &good.responder, nullptr).errors, (Codes{7102, 1006}));
+}
+
+TEST(OcspResponderValues, OnlyThoseThatTheRfcsDefineAreWritten) {
+  const Signer signer(TestCert::Root(), {.cert = {.extensions = kOcspProfile}});
+  const Arguments good(signer);
+  EXPECT_TRUE(PeerReading(Respond(0, &good.responder, &good.list)).Says("successful (0x0)"));
+  const std::pair<int32_t, const char*> refusals[] = {{1, "malformedrequest (1)"},
+                                                      {2, "internalerror (2)"},
+                                                      {3, "trylater (3)"},
+                                                      {5, "sigrequired (5)"},
+                                                      {6, "unauthorized (6)"}};
+  for (const auto& [status, text] : refusals) {
+    const ProcessResult peer = PeerReading(Respond(status, &good.responder, &good.list));
+    EXPECT_TRUE(peer.Says(std::string("Responder Error: ") + text)) << peer;
+  }
+
+  // One answer with every reason, in this order. OpenSSL 3.0 has no names for the last two.
+  const std::pair<int64_t, const char*> reasons[] = {{0, "unspecified (0x0)"},
+                                                     {1, "keyCompromise (0x1)"},
+                                                     {2, "cACompromise (0x2)"},
+                                                     {3, "affiliationChanged (0x3)"},
+                                                     {4, "superseded (0x4)"},
+                                                     {5, "cessationOfOperation (0x5)"},
+                                                     {6, "certificateHold (0x6)"},
+                                                     {8, "removeFromCRL (0x8)"},
+                                                     {9, " (0x9)"},
+                                                     {10, " (0xa)"}};
+  std::vector<uint8_t> serials(std::size(reasons));
+  std::vector<OcspRevokedInfo> details(std::size(reasons));
+  std::vector<OcspCertIdInfo> ids(std::size(reasons), good.id);
+  std::vector<OcspCertStatus> statuses(std::size(reasons));
+  std::vector<OcspCertStatusEntry> entries(std::size(reasons));
+  std::vector<OcspCertStatusEntry*> pointers;
+  for (size_t i = 0; i < std::size(reasons); ++i) {
+    serials[i] = static_cast<uint8_t>(0x10 + i);
+    ids[i].serial = &serials[i];
+    details[i] = {FromUnixSeconds(1'700'000'000), reasons[i].first};
+    statuses[i] = {ZORV_OCSP_REVOKED, &details[i]};
+    entries[i] = {&ids[i], &statuses[i]};
+    pointers.push_back(&entries[i]);
+  }
+  const OcspCertStatusList all{static_cast<uint32_t>(pointers.size()), pointers.data()};
+  const std::string text = PeerReading(Respond(0, &good.responder, &all)).output;
+  size_t at = 0;
+  for (const auto& [reason, name] : reasons) {
+    at = text.find("Revocation Reason: ", at);
+    ASSERT_NE(at, std::string::npos) << reason << "\n" << text;
+    const size_t end = text.find('\n', at);
+    EXPECT_TRUE(text.substr(at, end - at).ends_with(name)) << text.substr(at, end - at);
+    at = end;
+  }
+
+  // Anything else gives no answer at all, rather than one that says "(UNKNOWN)".
+  for (const int32_t status : {4, 7, -1, 256, INT32_MIN}) {
+    SCOPED_TRACE(status);
+    const Answer answer = Answered(status, &good.responder, &good.list);
+    EXPECT_EQ(answer.result, 0);
+    EXPECT_EQ(answer.der, Bytes());
+    EXPECT_EQ(answer.errors, (Codes{7102, 1006}));
+  }
+  for (const int64_t reason : {int64_t{7}, int64_t{11}, int64_t{-1}, int64_t{1} << 32}) {
+    SCOPED_TRACE(reason);
+    details[4].reason = reason;
+    const Answer answer = Answered(0, &good.responder, &all);
+    EXPECT_EQ(answer.result, 0);
+    EXPECT_EQ(answer.der, Bytes());
+    EXPECT_EQ(answer.errors, (Codes{7102, 1006}));
+    // A refusal does not carry the statuses.
+    EXPECT_EQ(Answered(3, &good.responder, &all).result, 1);
   }
 }
 

@@ -32,7 +32,7 @@ Bytes PeerTsa::operator()(ByteView request) const {
   const std::string configuration =
       "[tsa]\ndefault_tsa=this\n[this]\ndefault_policy=1.2.3.4.1\naccuracy=secs:1\n"
       "digests=md_gost94,sha1,sha256,sha384,sha512\nsigner_digest=" +
-      DigestOf(tsa) + "\nserial=" + ScratchPath() + "\n";
+      DigestOf(tsa) + "\nserial=" + ScratchPath() + "\n" + settings;
   Command command{"ts -reply -config", AsBytes(configuration), "-signer", tsa.certFile, "-inkey",
                   tsa.keyFile,         "-queryfile",           request};
   if (!chain.empty()) command.insert(command.end(), {"-chain", BundleFile(chain)});

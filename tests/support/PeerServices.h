@@ -23,6 +23,8 @@ struct PeerTsa {
   TestCert tsa;
   /// Put into the token beside the authority's own certificate.
   std::vector<TestCert> chain;
+  /// Further lines of its configuration, such as "ess_cert_id_alg=sha256\n".
+  std::string settings;
 };
 
 /// A handler that answers a request's body with what `service` makes of it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/support/Results.h"
+#include "tests/support/Signer.h"
 
 using TspResponseInfo = OutRecord<ParseTspResponseInfo, FreeTspResponseInfoStruct>;
 
@@ -18,3 +19,7 @@ inline TspResponseInfo TspResponseOf(ByteView response) {
   MustSucceed(ParseTspResponse(response.data(), response.size(), &info.pointer));
   return info;
 }
+
+/// The answer of our own responder to a DER request, as if its clock showed `genTime`. It takes GOST
+/// R 34.11-94, SHA-1 and SHA-256.
+Bytes OwnTsaResponse(const Signer& tsa, ByteView request, FILETIME genTime);

@@ -1,9 +1,15 @@
-// File names that another program, or user, chose: FIFOs, devices and endless inputs.
+// File names that another program, or user, chose: FIFOs, devices, endless inputs, and the links and files
+// that another user plants in a shared folder.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
@@ -20,6 +26,39 @@ int AskDvcs(int32_t service, DVCSDataInfo data) {
   return CreateDVCSRequest(&info, &request.data, &request.size);
 }
 
+uid_t Nobody() {
+  return getpwnam("nobody")->pw_uid;
+}
+
+gid_t NoGroup() {
+  return getpwnam("nobody")->pw_gid;
+}
+
+/// Gives a link or file to `nobody`, as if that user had made it.
+void Plant(const fs::path& path) {
+  if (lchown(path.c_str(), Nobody(), NoGroup()) != 0)
+    throw std::runtime_error("cannot plant " + path.string());
+}
+
+/// A folder like /tmp, which the test (root) owns.
+fs::path StickyFolder(const fs::path& path) {
+  fs::create_directory(path);
+  fs::permissions(path, fs::perms::all | fs::perms::sticky_bit);
+  return fs::absolute(path);
+}
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path.string());
+  return status;
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
 /// A call on a named file; the codes tell what it recorded.
 using NamedCall = std::function<int(const wchar_t* name)>;
 
@@ -31,6 +70,118 @@ class HostileNames : public testing::Test {
     WriteFile("attached", Sign(signer, content));
     WriteFile("detached", Sign(signer, content, 0));
     WriteFile("data", content);
+    WriteFile("attached-document", Sign(signer, document));
+  }
+
+  /// One of the outputs that take a file name. `begin` writes all but the end: the streamed ones take every
+  /// chunk but the last, the others the whole call. Each answers 1 when it succeeds, and stops at a failure.
+  struct Output {
+    const char* name;
+    std::function<int(const wchar_t* name)> begin;
+    std::function<int()> end;
+    enum class Seen {
+      AsItGrows,
+      WhenComplete,
+      /// `begin` is the whole call.
+      AtOnce,
+    } seen;
+  };
+
+  std::vector<Output> Outputs() const {
+    const ByteView whole = document;
+    const ByteView head = whole.first(whole.size() - 1000);
+    const ByteView tail = whole.last(1000);
+    const auto encode = [this, head, tail](auto init) {
+      return Output{nullptr,
+                    [this, head, init](const wchar_t* name) {
+                      MustSucceed(AddReceiverCert(recipient.der.data(), recipient.der.size()));
+                      return init(name) == 1 ? EncodeMessageUpdate(head.data(), head.size(), false) : 0;
+                    },
+                    [tail] { return EncodeMessageUpdate(tail.data(), tail.size(), true); },
+                    Output::Seen::AsItGrows};
+    };
+    const auto decode = [this](auto init) {
+      return Output{nullptr,
+                    [this, init](const wchar_t* name) {
+                      const ByteView head = ByteView(envelope).first(envelope.size() - 100);
+                      return init(name) == 1 ? DecodeMessageUpdate(head.data(), head.size(), false) : 0;
+                    },
+                    [this] {
+                      const ByteView tail = ByteView(envelope).last(100);
+                      OutBuffer cert;
+                      return DecodeMessageUpdate(tail.data(), tail.size(), true) == 1
+                                 ? GetDecodedCert(&cert.data, &cert.size)
+                                 : 0;
+                    },
+                    Output::Seen::WhenComplete};
+    };
+    const auto sign = [this, head, tail](auto init) {
+      return Output{nullptr,
+                    [this, head, init](const wchar_t* name) {
+                      return init(name) == 1 ? CryptMessageUpdate(head.data(), head.size(), false) : 0;
+                    },
+                    [tail] { return CryptMessageUpdate(tail.data(), tail.size(), true); },
+                    Output::Seen::AsItGrows};
+    };
+    const auto named = [](const char* name, Output output) {
+      output.name = name;
+      return output;
+    };
+    return {
+        named("InitCreateEds", sign([this](const wchar_t* name) {
+                return InitCreateEds(signer.der.data(), signer.der.size(), name, nullptr, 0);
+              })),
+        named("InitCreateEdsWithPin", sign([this](const wchar_t* name) {
+                return InitCreateEdsWithPin(signer.der.data(), signer.der.size(), name, nullptr, 0, nullptr);
+              })),
+        {"InitMsgConvertContext",
+         [this, head](const wchar_t* name) {
+           return InitMsgConvertContext(name, detachedDocument.data(), detachedDocument.size()) == 1
+                      ? MsgConvertUpdate(head.data(), head.size(), false)
+                      : 0;
+         },
+         [tail] { return MsgConvertUpdate(tail.data(), tail.size(), true) == 1 ? MsgConvertFinish() : 0; },
+         Output::Seen::AsItGrows},
+        named("InitEncodeMessage", encode([](const wchar_t* name) { return InitEncodeMessage(name); })),
+        named("InitEncodeMessageWithPin",
+              encode([](const wchar_t* name) { return InitEncodeMessageWithPin(name, nullptr); })),
+        named("InitDecodeMessage", decode([](const wchar_t* name) { return InitDecodeMessage(name); })),
+        named("InitDecodeMessageWithPin",
+              decode([](const wchar_t* name) { return InitDecodeMessageWithPin(name, nullptr); })),
+        {"InitVerifyEds",
+         [this](const wchar_t* name) {
+           const ByteView head = ByteView(attachedDocument).first(attachedDocument.size() - 100);
+           return InitVerifyEds(true, name, false) == 1
+                      ? CryptMsgVerifyUpdate(head.data(), head.size(), false)
+                      : 0;
+         },
+         [this] {
+           const ByteView tail = ByteView(attachedDocument).last(100);
+           uint32_t count = 0;
+           const int result =
+               CryptMsgVerifyUpdate(tail.data(), tail.size(), true) == 1 ? VerifyEdsSignature(&count) : 0;
+           VerifyEdsFreeResource();
+           return result;
+         },
+         Output::Seen::WhenComplete},
+        {"GetDataFromSignFile",
+         [](const wchar_t* name) { return GetDataFromSignFile(L"attached-document", name); },
+         [] { return 1; }, Output::Seen::AtOnce},
+        {"AddSignByHashJoinComponents",
+         [this](const wchar_t* name) {
+           OutBuffer hash;
+           MustSucceed(InitAddSignByHash(L"detached", true, L"data", signer.der.data(), signer.der.size(),
+                                         &hash.data, &hash.size));
+           const Bytes signerCms = SignDigest(signer, hash.bytes());
+           return AddSignByHashJoinComponents(signerCms.data(), signerCms.size(), name);
+         },
+         [] { return 1; }, Output::Seen::AtOnce},
+    };
+  }
+
+  /// The whole output; 1 when it succeeds.
+  static int Write(const Output& output, const fs::path& name) {
+    return output.begin(name.wstring().c_str()) == 1 ? output.end() : 0;
   }
 
   /// Fails unless `call` with `planted` fails at once, with the codes that `unopenable` gives.
@@ -66,7 +217,18 @@ class HostileNames : public testing::Test {
 
   const TestCert root = TestCert::Root();
   const Signer signer{root};
+  const Signer recipient{root, {.key = KeyKind::GostXchA, .install = true}};
   const Bytes content = SampleBytes(1000);
+  /// Large enough that a streamed output has written much of it before its end.
+  const Bytes document = SampleBytes(300'000, 2);
+  const Bytes attachedDocument = Sign(signer, document);
+  const Bytes detachedDocument = Sign(signer, document, 0);
+  const Bytes envelope = [this] {
+    MustSucceed(AddReceiverCert(recipient.der.data(), recipient.der.size()));
+    OutBuffer sealed;
+    MustSucceed(EncryptData(document.data(), document.size(), &sealed.data, &sealed.size));
+    return sealed.bytes();
+  }();
 };
 
 TEST_F(HostileNames, AFifoWithoutAWriterIsAnInputThatCannotBeOpened) {
@@ -114,47 +276,275 @@ TEST_F(HostileNames, AFifoWithoutAWriterIsAnInputThatCannotBeOpened) {
 TEST_F(HostileNames, AFifoWithoutAReaderIsAnOutputThatCannotBeOpened) {
   constexpr char kFifo[] = "output-fifo";
   ASSERT_EQ(mkfifo(kFifo, 0600), 0);
-  const TestCert recipient = root.Issue();
-  const auto encode = [&](auto init) {
-    return [&recipient, init](const wchar_t* name) {
-      MustSucceed(AddReceiverCert(recipient.der.data(), recipient.der.size()));
-      return init(name);
+  for (const Output& output : Outputs()) {
+    SCOPED_TRACE(output.name);
+    const NamedCall call = [&](const wchar_t* name) { return Write(output, name); };
+    EXPECT_TRUE(FailsLike(call, fs::absolute(kFifo), fs::absolute("missing/out")));
+  }
+}
+
+// The kernel's protection of sticky folders is off on many hosts, as here; the library applies it itself.
+TEST_F(HostileNames, WhatAnotherUserPlantsInAStickyFolderSteersNoOutput) {
+  const fs::path shared = StickyFolder("shared");
+  WriteText("victim", "precious");
+  fs::create_directory("victim-folder");
+  int row = 0;
+  for (const Output& output : Outputs()) {
+    SCOPED_TRACE(output.name);
+    const std::string n = std::to_string(row++);
+    const auto failsLikeAMissingFolder = [&](const fs::path& name) {
+      Write(output, "missing/out");
+      const Codes expected = TakeErrors();
+      const bool refused = Write(output, name) != 1;
+      const Codes codes = TakeErrors();
+      return refused && codes == expected ? testing::AssertionSuccess()
+                                          : testing::AssertionFailure() << testing::PrintToString(codes);
     };
+
+    const fs::path link = shared / (n + "-link");
+    fs::create_symlink(fs::absolute("victim"), link);
+    Plant(link);
+    EXPECT_TRUE(failsLikeAMissingFolder(link));
+
+    const fs::path dangling = shared / (n + "-dangling");
+    fs::create_symlink(fs::absolute("made-" + n), dangling);
+    Plant(dangling);
+    EXPECT_TRUE(failsLikeAMissingFolder(dangling));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("made-" + n)));
+
+    const fs::path prepared = shared / (n + "-file");
+    WriteText(prepared, "nobody's");
+    fs::permissions(prepared, fs::perms(0666));
+    Plant(prepared);
+    EXPECT_TRUE(failsLikeAMissingFolder(prepared));
+    EXPECT_EQ(ReadText(prepared), "nobody's");
+    EXPECT_EQ(StatusOf(prepared).st_uid, Nobody());
+
+    const fs::path folderLink = shared / (n + "-folder");
+    fs::create_directory_symlink(fs::absolute("victim-folder"), folderLink);
+    Plant(folderLink);
+    EXPECT_TRUE(failsLikeAMissingFolder(folderLink / "out"));
+
+    // A link of the user's own is written through, also to a file yet to be made.
+    const fs::path own = shared / (n + "-own");
+    fs::create_symlink(fs::absolute("own-" + n), own);
+    EXPECT_TRUE(Succeeded(Write(output, own)));
+    EXPECT_TRUE(fs::is_symlink(own));
+    EXPECT_GT(fs::file_size("own-" + n), 0U);
+
+    // Writing to a device stays allowed.
+    EXPECT_TRUE(Succeeded(Write(output, "/dev/null")));
+  }
+  EXPECT_EQ(ReadText("victim"), "precious");
+  EXPECT_TRUE(fs::is_empty("victim-folder"));
+  // Nothing was made in the shared folder either.
+  EXPECT_EQ(Entries(shared).size(), 5 * Outputs().size());
+}
+
+TEST_F(HostileNames, AnOutputNeverBelongsToAnotherUserNorTakesTheirMode) {
+  fs::create_directory("nobodys");
+  ASSERT_EQ(chown("nobodys", Nobody(), NoGroup()), 0);
+  const mode_t usual = umask(077);
+  int row = 0;
+  for (const Output& output : Outputs()) {
+    SCOPED_TRACE(output.name);
+    const std::string n = std::to_string(row++);
+    const auto expectOurs = [](const fs::path& path, mode_t mode) {
+      const struct stat status = StatusOf(path);
+      EXPECT_EQ(status.st_uid, 0U) << path;
+      EXPECT_EQ(status.st_mode & 07777, mode) << path;
+      EXPECT_GT(status.st_size, 100) << path;
+    };
+    // Made in advance by nobody, for all to read.
+    const fs::path prepared = fs::path("nobodys") / (n + "-prepared");
+    WriteText(prepared, "nobody's");
+    fs::permissions(prepared, fs::perms(0666));
+    Plant(prepared);
+    EXPECT_TRUE(Succeeded(Write(output, prepared)));
+    expectOurs(prepared, 0600);
+
+    // Another name of nobody's file.
+    const fs::path secret = fs::path("nobodys") / (n + "-secret");
+    WriteText(secret, "nobody's");
+    fs::permissions(secret, fs::perms(0640));
+    Plant(secret);
+    const fs::path hard = n + "-hard";
+    fs::create_hard_link(secret, hard);
+    EXPECT_TRUE(Succeeded(Write(output, hard)));
+    expectOurs(hard, 0600);
+    EXPECT_EQ(ReadText(secret), "nobody's");
+    EXPECT_EQ(StatusOf(secret).st_uid, Nobody());
+
+    // A file of our own keeps its mode.
+    const fs::path own = n + "-own";
+    WriteText(own, "old");
+    fs::permissions(own, fs::perms(0640));
+    EXPECT_TRUE(Succeeded(Write(output, own)));
+    expectOurs(own, 0640);
+  }
+  umask(usual);
+}
+
+// A kill -9 after each output's first step. What appears whole appears only at its end, so until then no
+// name holds any of it, and neither does the old file lose its content.
+TEST_F(HostileNames, AKilledCallLeavesNoContentUnderAnyName) {
+  int row = 0;
+  for (const Output& output : Outputs()) {
+    SCOPED_TRACE(output.name);
+    const fs::path folder = "killed-" + std::to_string(row++);
+    fs::create_directory(folder);
+    WriteText(folder / "old", "old");
+    int begun[2];
+    ASSERT_EQ(pipe(begun), 0);
+    const Child child([&] {
+      const bool written = Write(output, folder / "new") == 1;
+      const bool begunOld = output.begin((folder / "old").wstring().c_str()) == 1;
+      char step = written && begunOld ? '1' : '0';
+      ::write(begun[1], &step, 1);
+      pause();
+      return false;
+    });
+    char step = 0;
+    ASSERT_EQ(read(begun[0], &step, 1), 1);
+    close(begun[0]);
+    close(begun[1]);
+    ASSERT_EQ(step, '1');
+    const auto expectOnlyTheOutputs = [&] {
+      EXPECT_EQ(Entries(folder), (std::set<std::string>{"new", "old"}));
+      EXPECT_GT(fs::file_size(folder / "new"), 100U);
+      if (output.seen == Output::Seen::WhenComplete) {
+        EXPECT_EQ(ReadText(folder / "old"), "old");
+      }
+    };
+    expectOnlyTheOutputs();
+    EXPECT_TRUE(child.Kill());
+    expectOnlyTheOutputs();
+  }
+}
+
+// The folder is polled all along, as a reader who is not the user could.
+TEST_F(HostileNames, AStreamedDecryptionKilledMidwayLeavesNoPlaintextAndShowsNoneToOthers) {
+  constexpr size_t kChunk = 64 << 10;
+  const Bytes plaintext = SampleBytes(16 << 20, 3);
+  MustSucceed(AddReceiverCert(recipient.der.data(), recipient.der.size()));
+  OutBuffer sealed;
+  MustSucceed(EncryptData(plaintext.data(), plaintext.size(), &sealed.data, &sealed.size));
+  fs::create_directory("plain");
+  int fed[2];
+  ASSERT_EQ(pipe(fed), 0);
+  const Child child([&] {
+    if (InitDecodeMessage(L"plain/out") != 1) return false;
+    for (size_t at = 0; at + kChunk < sealed.size; at += kChunk) {
+      if (DecodeMessageUpdate(sealed.data + at, kChunk, false) != 1) return false;
+      if (at == 8 * kChunk) ::write(fed[1], "8", 1);
+      usleep(1000);
+    }
+    pause();
+    return false;
+  });
+  size_t polls = 0;
+  uintmax_t mostBytesSeen = 0;
+  std::set<std::string> shownToOthers;
+  const auto poll = [&] {
+    ++polls;
+    for (const auto& entry : fs::directory_iterator("plain")) {
+      struct stat status {};
+      if (lstat(entry.path().c_str(), &status) != 0) continue;
+      mostBytesSeen = std::max<uintmax_t>(mostBytesSeen, static_cast<uintmax_t>(status.st_size));
+      if (status.st_size > 0 && (status.st_mode & 077) != 0) shownToOthers.insert(entry.path().filename());
+    }
   };
-  const Bytes detachedSignature = ReadFile("detached");
+  fcntl(fed[0], F_SETFL, O_NONBLOCK);
+  char signal = 0;
+  while (read(fed[0], &signal, 1) != 1) poll();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  while (std::chrono::steady_clock::now() < until) poll();
+  EXPECT_TRUE(child.Kill());
+  close(fed[0]);
+  close(fed[1]);
+  std::cerr << polls << " polls; the largest file seen held " << mostBytesSeen << " bytes\n";
+  EXPECT_GT(polls, 10U);
+  EXPECT_TRUE(shownToOthers.empty()) << testing::PrintToString(shownToOthers);
+  for (const auto& entry : fs::recursive_directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_FALSE(entry.path().filename().native().starts_with(".zorv-tmp")) << entry.path();
+    if (entry.path().parent_path().filename() == "plain") {
+      EXPECT_EQ(entry.file_size(), 0U) << entry.path();
+    }
+  }
+}
+
+// A file that the administrator made for the user, writable, in a folder of root's: a shell's redirection
+// writes it, and so does every output.
+TEST_F(HostileNames, AnOutputInAFolderThatTheUserCannotWriteIsWrittenInPlace) {
+  constexpr uid_t kUser = 4242;
+  const std::string old(400'000, 'x');
+  fs::create_directory("locked");
+  fs::permissions("locked", fs::perms(0755));
+  fs::create_directory("own");
+  const std::vector<Output> outputs = Outputs();
+  std::vector<ino_t> inodes;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const fs::path path = fs::path("locked") / std::to_string(i);
+    WriteText(path, old);
+    ASSERT_EQ(chown(path.c_str(), kUser, kUser), 0);
+    inodes.push_back(StatusOf(path).st_ino);
+  }
+  const Child user([&] {
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+      if (entry.path() != "./locked" && lchown(entry.path().c_str(), kUser, kUser) != 0) return false;
+    }
+    if (lchown(".", kUser, kUser) != 0 || setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+        setresuid(kUser, kUser, kUser) != 0)
+      return false;
+    bool all = true;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      // Also in a folder of the user's own, where the new content is made beside the old.
+      for (const fs::path folder : {"locked", "own"}) {
+        if (Write(outputs[i], folder / std::to_string(i)) == 1) continue;
+        std::cerr << outputs[i].name << " in " << folder << ": " << testing::PrintToString(TakeErrors())
+                  << "\n";
+        all = false;
+      }
+    }
+    return all;
+  });
+  EXPECT_TRUE(user.Succeeds());
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    SCOPED_TRACE(outputs[i].name);
+    const fs::path path = fs::path("locked") / std::to_string(i);
+    const struct stat status = StatusOf(path);
+    EXPECT_EQ(status.st_ino, inodes[i]);
+    EXPECT_EQ(status.st_uid, kUser);
+    EXPECT_GT(status.st_size, 100);
+    EXPECT_NE(ReadText(path), old);
+    const fs::path own = fs::path("own") / std::to_string(i);
+    EXPECT_EQ(StatusOf(own).st_uid, kUser);
+    EXPECT_GT(fs::file_size(own), 100U);
+  }
+  EXPECT_EQ(Entries("locked").size(), outputs.size());
+  EXPECT_EQ(Entries("own").size(), outputs.size());
+}
+
+TEST_F(HostileNames, ADeviceAsContentThatIsHashedFailsAtOnce) {
   const std::pair<const char*, NamedCall> cases[] = {
-      {"InitCreateEds",
-       [&](const wchar_t* name) {
-         return InitCreateEds(signer.der.data(), signer.der.size(), name, nullptr, 0);
-       }},
-      {"InitCreateEdsWithPin",
-       [&](const wchar_t* name) {
-         return InitCreateEdsWithPin(signer.der.data(), signer.der.size(), name, nullptr, 0, nullptr);
-       }},
-      {"InitMsgConvertContext",
-       [&](const wchar_t* name) {
-         return InitMsgConvertContext(name, detachedSignature.data(), detachedSignature.size());
-       }},
-      {"InitEncodeMessage", encode([](const wchar_t* name) { return InitEncodeMessage(name); })},
-      {"InitEncodeMessageWithPin",
-       encode([](const wchar_t* name) { return InitEncodeMessageWithPin(name, nullptr); })},
-      {"InitDecodeMessage", [](const wchar_t* name) { return InitDecodeMessage(name); }},
-      {"InitDecodeMessageWithPin",
-       [](const wchar_t* name) { return InitDecodeMessageWithPin(name, nullptr); }},
-      {"InitVerifyEds", [](const wchar_t* name) { return InitVerifyEds(true, name, false); }},
-      {"GetDataFromSignFile", [](const wchar_t* name) { return GetDataFromSignFile(L"attached", name); }},
-      {"AddSignByHashJoinComponents",
-       [&](const wchar_t* name) {
-         OutBuffer hash;
-         MustSucceed(InitAddSignByHash(L"detached", true, L"data", signer.der.data(), signer.der.size(),
-                                       &hash.data, &hash.size));
-         const Bytes signerCms = SignDigest(signer, hash.bytes());
-         return AddSignByHashJoinComponents(signerCms.data(), signerCms.size(), name);
+      {"InitAddSignByHash, content",
+       [&](const wchar_t* name) { return BeginByHash(L"detached", true, name); }},
+      {"InitAddSignByHash, attached",
+       [&](const wchar_t* name) { return BeginByHash(name, false, L"scratch"); }},
+      {"TimeStampingForArchiveOfSignature, content",
+       [&](const wchar_t* name) { return Archive(L"detached", true, name); }},
+      {"CreateDVCSRequest, content",
+       [](const wchar_t* name) {
+         return AskDvcs(ZORV_DVCS_VSD,
+                        {.kind = ZORV_DVCS_DETACHED_FILES, .path = L"detached", .contentPath = name});
        }},
   };
   for (const auto& [name, call] : cases) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(FailsLike(call, fs::absolute(kFifo), fs::absolute("missing/out")));
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+      SCOPED_TRACE(std::string(name) + " " + device);
+      EXPECT_TRUE(FailsLike(call, device, fs::absolute("missing")));
+    }
   }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "base/Ticks.h"
 #include "tests/support/Chains.h"
 #include "tests/support/DerEditor.h"
@@ -273,7 +275,16 @@ TEST_F(Chain, PermittedDirectoryNamesBeginWithTheSubtree) {
                                         "permitted;dirName:dept\n[dept]\nOU=Dept\nO=Good\nC=RU\n");
   const TestCert excluding =
       constrained(root_, "/CN=Excluding CA", "excluded;dirName:bad\n[bad]\nC=RU\nO=Good\nOU=Bad\n");
-  const std::string authorities = BundleFile({good, dept, reversed, excluding});
+  const TestCert twoValued = constrained(root_, "/C=RU/O=Good/CN=Two-valued CA",
+                                         "permitted;dirName:two\n[two]\nC=RU\nO=Good\n+OU=S\n");
+  const std::string authorities = BundleFile({good, dept, reversed, excluding, twoValued});
+
+  // Edits of the leaf's subject, which is then signed again.
+  using Edit = void (*)(DerNode& subject);
+  const Edit universal = [](DerNode& subject) {
+    subject.At({1, 0, 1}) = DerNode::Primitive(0x1C, FromHex("00000047 0000006F 0000006F 00000064"));
+  };
+  const Edit swapped = [](DerNode& subject) { std::ranges::reverse(subject[1].children); };
 
   const struct {
     const char* what;
@@ -282,6 +293,7 @@ TEST_F(Chain, PermittedDirectoryNamesBeginWithTheSubtree) {
     bool valid;
     /// An excluded subtree also catches the names that have its attributes in another order.
     bool stricterThanThePeer = false;
+    Edit edit = nullptr;
   } cases[] = {
       {"inside", good, "/C=RU/O=Good/CN=x", true},
       {"in another case", good, "/C=ru/O=GOOD/CN=x", true},
@@ -299,9 +311,20 @@ TEST_F(Chain, PermittedDirectoryNamesBeginWithTheSubtree) {
       {"excluded with more RDNs", excluding, "/C=RU/O=Good/OU=Bad/OU=Fine/CN=x", false},
       {"not excluded", excluding, "/C=RU/O=Good/OU=Fine/CN=x", true},
       {"excluded in reverse order", excluding, "/CN=x/OU=Bad/O=Good/C=RU", false, true},
+      {"O as a UniversalString", good, "/C=RU/O=Good/CN=x", true, false, universal},
+      {"excluded as a UniversalString", excluding, "/C=RU/O=Good/OU=Bad/CN=x", false, false, universal},
+      {"a multi-valued RDN", twoValued, "/C=RU/O=Good+OU=S/CN=x", true},
+      {"a multi-valued RDN in the other order", twoValued, "/C=RU/O=Good+OU=S/CN=x", true, false, swapped},
+      {"a multi-valued RDN short of one", twoValued, "/C=RU/O=Good/CN=x", false},
   };
-  for (const auto& [what, issuer, subject, valid, stricterThanThePeer] : cases) {
-    const TestCert leaf = issuer.Issue({.subject = subject});
+  for (const auto& [what, issuer, subject, valid, stricterThanThePeer, edit] : cases) {
+    TestCert leaf = issuer.Issue({.subject = subject});
+    if (edit) {
+      DerNode edited = DerNode::Parse(leaf.der);
+      edit(edited.At({0, 5}));
+      leaf.der = SignedAgain(edited, issuer);
+      leaf.certFile = ScratchFile(OpenSsl({"x509 -inform DER -in", leaf.der}));
+    }
     const ChainResult chain = ChainOf(leaf.der);
     EXPECT_EQ(chain.valid, valid) << what;
     EXPECT_EQ(chain.codes.front(), valid ? 0 : 16111) << what;

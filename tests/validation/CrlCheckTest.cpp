@@ -1,5 +1,6 @@
 #include <map>
 
+#include "tests/support/Child.h"
 #include "tests/support/LdapServer.h"
 #include "tests/validation/Revocation.h"
 
@@ -228,6 +229,77 @@ TEST_P(CrlDownloads, OnlyTheIssuerReplacesAStoredCrl) {
     EXPECT_TRUE(IsStored(newer));
     EXPECT_EQ(IsStored(genuine), !row.replaces);
   }
+}
+
+/// `crl` with the thisUpdate of `dated` and another number, signed again by `issuer`.
+Bytes Renumbered(const Bytes& crl, uint8_t number, const Bytes& dated, const TestCert& issuer) {
+  DerNode edited = DerNode::Parse(crl);
+  edited[0][3] = DerNode::Parse(dated)[0][3];
+  edited.WithOid("2.5.29.20")[-1].content = {0x02, 0x01, number};
+  return SignedAgain(edited, issuer);
+}
+
+// Serving the issuer's own older CRL again must not make a revoked certificate valid.
+TEST_P(CrlDownloads, OnlyANewerCrlReplacesAStoredOne) {
+  const TestCert root = TrustedRoot({.subject = "/O=Downloads/CN=Rollback"});
+  const TestCert user = root.Issue();
+  const Bytes stored = root.Crl({.revoked = {{user.serial}}, .number = 5, .thisUpdate = -1h});
+  const Bytes clean = root.Crl({.number = 5});
+  const auto download = [&](const Bytes& crl) {
+    const int result = GetAndInstallCRLByAddress(Wide(server.Serve("/crl", crl)).c_str());
+    return std::pair(result, TakeErrors());
+  };
+  InstallCrl(stored);
+
+  const std::pair<const char*, Bytes> refused[] = {
+      {"an older one with a larger number", root.Crl({.number = 9, .thisUpdate = -2h})},
+      {"one as old with a smaller number", Renumbered(clean, 4, stored, root)},
+      {"one as old with the same number", Renumbered(clean, 5, stored, root)},
+  };
+  for (const auto& [name, crl] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(download(crl), std::pair(0, Codes{7045}));
+    EXPECT_EQ(StoredCrls(), Crls{stored});
+    EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
+  }
+  for (const std::chrono::seconds thisUpdate : {std::chrono::seconds(-2h), std::chrono::seconds(-30min)}) {
+    SCOPED_TRACE("an expired one");
+    EXPECT_EQ(download(root.Crl({.number = 9, .thisUpdate = thisUpdate, .nextUpdate = -1min})),
+              std::pair(0, Codes{7010}));
+    EXPECT_EQ(StoredCrls(), Crls{stored});
+    EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
+  }
+  EXPECT_EQ(download(stored), std::pair(1, Codes{}));
+  EXPECT_EQ(StoredCrls(), Crls{stored});
+
+  const std::pair<const char*, Bytes> newer[] = {
+      {"one as old with a larger number", Renumbered(stored, 6, stored, root)},
+      {"a later one with a smaller number", root.Crl({.revoked = {{user.serial}}, .number = 2})},
+  };
+  for (const auto& [name, crl] : newer) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(download(crl), std::pair(1, Codes{}));
+    EXPECT_EQ(StoredCrls(), Crls{crl});
+    EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
+  }
+}
+
+// The process cache of "CA" does not see what another process installed.
+TEST_P(CrlDownloads, ACrlThatAnotherProcessInstalledIsNotRolledBack) {
+  const TestCert root = TrustedRoot({.subject = "/O=Downloads/CN=Elsewhere"});
+  const TestCert user = root.Issue();
+  const Bytes first = root.Crl({.thisUpdate = -3h});
+  const Bytes second = root.Crl({.thisUpdate = -2h});
+  const Bytes third = root.Crl({.revoked = {{user.serial}}, .thisUpdate = -1h});
+  InstallCrl(first);
+  EXPECT_EQ(CrlCheck(user).reason, kGood);
+  EXPECT_TRUE(Child([&] {
+                InstallCrl(third);
+                return true;
+              }).Succeeds());
+  EXPECT_EQ(GetAndInstallCRLByAddress(Wide(server.Serve("/crl", second)).c_str()), 0);
+  EXPECT_EQ(TakeErrors(), Codes{7045});
+  EXPECT_EQ(StoredCrls(), Crls{third});
 }
 
 TEST_P(CrlDownloads, AForgedCrlAtTheDistributionPointStaysOutOfTheStore) {

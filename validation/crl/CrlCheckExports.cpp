@@ -1,8 +1,10 @@
 #include "crypto/stores/StoreList.h"
 #include "runtime/ExportGuard.h"
+#include "runtime/time/FileTime.h"
 #include "validation/crl/CrlDownload.h"
 #include "validation/crl/CrlInfo.h"
 #include "validation/crl/CrlManagment.h"
+#include "validation/crl/CrlOrder.h"
 #include "validation/crl/CrlSignature.h"
 
 int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* isSelfRoot,
@@ -26,6 +28,8 @@ int GetAndInstallCRLByAddress(const wchar_t* url) {
     Require(url, Error::BadArgument);
     const CrlPtr crl = GetRemoteCrlByHttp(url);
     Require(crl && MayInstallDownloadedCrl(*crl), Error::CrlDownloadFailed);
+    Require(crl->IsCurrentAt(CurrentFileTime()), Error::CrlNotCurrent);
+    Require(!IsOlderThanItsSeries(*crl, kCaStore), Error::CrlNotNewer);
     Require(Common::InstallCRLToStore(*crl, kCaStore), Error::CrlCachingFailed);
   });
 }

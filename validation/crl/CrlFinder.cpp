@@ -32,8 +32,13 @@ void Keep(const CrlObject& crl) {
 
 }  // namespace
 
-CrlFinder::CrlFinder(const ParsedCert& cert, const CrlPoint& point, SignatureCheck checkSignature)
+CrlFinder::CrlFinder(const ParsedCert& cert, const CrlPoint& point, SignatureCheck checkSignature,
+                     const std::vector<CrlPtr>& carried)
     : cert_(cert), point_(point), checkSignature_(std::move(checkSignature)) {
+  for (const CrlPtr& crl : carried) {
+    if (crl->Issuer().Matches(point.ExpectedIssuer(), NameMatch::AllAttributes))
+      AddCandidate(CrlObject(crl, point.Record()));
+  }
   const auto store = Common::GetAllCRLFromStore(kCaStore);
   if (!store) return;
   for (const CrlPtr& crl : store->FindByName(point.ExpectedIssuer(), NameMatch::AllAttributes)) {

@@ -13,13 +13,15 @@ struct CrlPair {
   std::optional<CrlObject> delta;
 };
 
-/// Finds the CRLs that count at one point of a certificate: in the "CA" store and, failing that, at the
-/// point's addresses. What it downloads and accepts, it installs there. Borrows its arguments.
+/// Finds the CRLs that count at one point of a certificate: in the "CA" store and among `carried`, which
+/// are as good as downloaded ones but stay out of the store, and, failing those, at the point's addresses.
+/// What it downloads and accepts, it installs there. Borrows its arguments.
 class CrlFinder {
  public:
   using SignatureCheck = std::function<bool(const ParsedCrl&)>;
 
-  CrlFinder(const ParsedCert& cert, const CrlPoint& point, SignatureCheck checkSignature);
+  CrlFinder(const ParsedCert& cert, const CrlPoint& point, SignatureCheck checkSignature,
+            const std::vector<CrlPtr>& carried = {});
 
   /// For each reason the newest valid complete CRL, with its delta if it announces one; the newest first.
   /// When that delta is missing, neither the CRL nor an older one in its place is given.

@@ -52,7 +52,8 @@ bool CrlManagment::Decide() {
 
 bool CrlManagment::ConsultPoints() {
   for (const CrlPoint& point : CrlPoint::AllOf(*cert_)) {
-    CrlFinder finder(*cert_, point, [this](const ParsedCrl& crl) { return CheckCRLSignature(crl); });
+    CrlFinder finder(
+        *cert_, point, [this](const ParsedCrl& crl) { return CheckCRLSignature(crl); }, carried_);
     for (const CrlPair& pair : finder.FindCrlsByDistrPoint()) {
       if (!CrlProcessForPair(pair)) continue;
       verdict_.usedCrls.push_back(pair.complete.GetCertList());

@@ -24,6 +24,9 @@ class CrlManagment {
   CrlManagment(const CrlManagment&) = delete;
   CrlManagment& operator=(const CrlManagment&) = delete;
 
+  /// CRLs to weigh beside those of the store, as CrlFinder does; before VerifyCertByCrl.
+  void AlsoWeigh(std::vector<CrlPtr> carried) { carried_ = std::move(carried); }
+
   /// True when the status is known, be it revoked or not.
   bool VerifyCertByCrl();
 
@@ -48,6 +51,7 @@ class CrlManagment {
   CertPtr anchor_;
   CrlSession ownSession_;
   CrlSession* session_;
+  std::vector<CrlPtr> carried_;
   OwnCrls ownCrls_ = OwnCrls::NotMet;
   uint32_t reasonsMask_ = 0;
   CrlVerdict verdict_;

@@ -1,10 +1,12 @@
 #include "validation/crl/CrlOrder.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "base/Oids.h"
 #include "base/Ticks.h"
+#include "certdata/Common.h"
 #include "certdata/ParsedCrl.h"
 #include "certdata/extensions/ExtensionCodec.h"
 
@@ -33,6 +35,12 @@ bool IsNewerCrl(const ParsedCrl& a, const ParsedCrl& b) {
     return std::pair(ToTicks(crl.ThisUpdate().value_or(FILETIME{})), NumberIn(crl, oid::kCrlNumber));
   };
   return age(a) > age(b);
+}
+
+bool IsOlderThanItsSeries(const ParsedCrl& crl, const std::wstring& store) {
+  return std::ranges::any_of(Common::GetCRLSeriesFromStore(crl, store), [&](const CrlPtr& stored) {
+    return !SameBytes(stored->Der(), crl.Der()) && !IsNewerCrl(crl, *stored);
+  });
 }
 
 bool IsInSequence(const ParsedCrl& complete, const ParsedCrl& delta) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int64_t kClockSkewSeconds = 5 * 60;
 constexpr int64_t kLifetimeSecondsWithoutNextUpdate = 24 * 60 * 60;
 
 std::vector<std::wstring> GetOCSPUrls(const ParsedCert& cert) {

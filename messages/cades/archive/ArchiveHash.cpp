@@ -1,5 +1,7 @@
 #include "messages/cades/archive/ArchiveHash.h"
 
+#include <span>
+
 #include "crypto/CryptoApi.h"
 #include "crypto/facade/BackEnd.h"
 #include "messages/cms/SignedMessage.h"
@@ -17,7 +19,7 @@ Bytes ContentHeaders(uint64_t contentSize) {
 
 uint64_t SizeOfFile(const std::wstring& path) {
   Zorv_file file;
-  Require(file.open(path.c_str(), "rb"));
+  Require(file.open(path.c_str(), "rb", FileKinds::Regular));
   return static_cast<uint64_t>(file.getFileSize().value());
 }
 
@@ -45,9 +47,13 @@ ArchiveHasher::ArchiveHasher(const SignedData& message, ContentSource content, s
 }
 
 Bytes ArchiveHasher::CalculateHashForArchiveTimeStamp(const SignerInfo& signer, const std::string& hashOid) {
+  return CalculateHashForArchiveTimeStamp(EncodeOrFail(signer), hashOid);
+}
+
+Bytes ArchiveHasher::CalculateHashForArchiveTimeStamp(ByteView signer, const std::string& hashOid) {
   const AutoLogger trace(__func__);
   const std::unique_ptr<CommonHashParam> digest = DigestUpToSigner(hashOid);
-  Require(Common::DigestUpdate(*digest, EncodeOrFail(signer)));
+  Require(Common::DigestUpdate(*digest, signer));
   return Common::DigestFinal(*digest).value();
 }
 
@@ -75,4 +81,19 @@ ArchiveHasher::Digests ArchiveHasher::HashUpToSigner(const std::set<std::string>
   Require(size == content_.size);
   update(afterContent_);
   return digests;
+}
+
+Bytes EncodeInStoredOrder(const SignerInfo& signer) {
+  Bytes sorted = EncodeOrFail(signer);
+  if (!signer.unsignedAttrs) return sorted;
+  // The unsigned attributes are the last field.
+  const std::vector<ber::Element> fields = ber::Children(sorted);
+  Require(!fields.empty());
+  Bytes content;
+  for (const ber::Element& field : std::span(fields).first(fields.size() - 1))
+    Append(content, field.encoding);
+  Bytes attributes;
+  for (const Attribute& attribute : Items(signer.unsignedAttrs)) Append(attributes, EncodeOrFail(attribute));
+  Append(content, ber::WriteElement(ber::Context(1), attributes));
+  return ber::WriteElement(ber::kSequence, content);
 }

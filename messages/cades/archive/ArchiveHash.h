@@ -32,6 +32,8 @@ class ArchiveHasher {
 
   /// Raises.
   Bytes CalculateHashForArchiveTimeStamp(const SignerInfo& signer, const std::string& hashOid);
+  /// The same, for a SignerInfo that is already encoded.
+  Bytes CalculateHashForArchiveTimeStamp(ByteView signer, const std::string& hashOid);
 
  private:
   using Digests = std::map<std::string, std::unique_ptr<CommonHashParam>>;
@@ -45,3 +47,6 @@ class ArchiveHasher {
   Bytes afterContent_;
   Digests shared_;
 };
+
+/// The SignerInfo in DER, except that its unsigned attributes keep the order of the list rather than DER's.
+Bytes EncodeInStoredOrder(const SignerInfo& signer);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/Oids.h"
+#include "base/Ticks.h"
 #include "messages/cades/archive/ArchiveHash.h"
 #include "messages/cades/archive/ArchiveStamps.h"
 #include "messages/cades/checks/StampChecks.h"
@@ -128,9 +129,11 @@ FILETIME ArchiveTSForEDS::CreateArchivalTSAddToSignature(ByteView hash) {
     Require(stamp.CreateTimeStamp(params_.serviceUrl, hashOid_, hash));
     return stamp;
   };
-  // Only their times tell the order of archive stamps.
-  const auto previous = archiveStamps_.empty() ? std::nullopt : archiveStamps_.back().GetTspTime();
-  const TspManagment stamp = TakeCoveringStamp(takeStamp, lastStampProofs_, previous);
+  // Only their times tell the order of archive stamps, so a new one is later than the last. It may share the
+  // second of the ES-C stamp.
+  const std::optional<FILETIME> last = LastStamp().GetTspTime();
+  const std::optional<FILETIME> earliest = archiveStamps_.empty() || !last ? last : AddSeconds(*last, 1);
+  const TspManagment stamp = TakeCoveringStamp(takeStamp, lastStampProofs_, earliest);
   RequireLastStampHoldsAt(stamp.GetTspTime().value());
   AddArchiveStamp(*signer_, stamp.GetTokenDer());
   return stamp.GetTspCert()->NotAfter().value();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "base/Oids.h"
+#include "base/Ticks.h"
 #include "messages/cades/archive/ArchiveHash.h"
 #include "messages/cades/archive/ArchiveStamps.h"
 #include "messages/cms/Attributes.h"
@@ -10,8 +11,16 @@
 
 namespace {
 
-/// Gives the imprint that the archive stamp at this position must have. Called in order.
-using ExpectedImprint = std::function<Bytes(size_t position)>;
+/// Whether the archive stamp at this position has the imprint that it must have. Called in order.
+using ImprintCheck = std::function<bool(size_t position)>;
+
+/// A stamp cannot be older than data that already holds a later stamp. A time that is missing fails the check
+/// of its own stamp.
+void RequireNotOlder(const TspManagment& stamp, const TspManagment& covered) {
+  const std::optional<FILETIME> time = stamp.GetTspTime();
+  const std::optional<FILETIME> coveredTime = covered.GetTspTime();
+  Require(!time || !coveredTime || *time >= *coveredTime, Error::ArchiveImprintMismatch);
+}
 
 /// Untrusted issuers for the authority of the ES-C stamp. When that is under another CA than the signer, they
 /// may lie only inside the stamps.
@@ -27,11 +36,13 @@ CertList KnownIssuers(const AdvancedAttribStruct& attrs) {
 }
 
 void CheckStampSequence(const TspManagment& escStamp, const std::vector<TspManagment>& stamps,
-                        const AdvancedAttribStruct& attrs, const ExpectedImprint& expectedImprint) {
+                        const AdvancedAttribStruct& attrs, const ImprintCheck& hasImprint) {
   for (size_t k = 0; k < stamps.size(); ++k) {
+    const TspManagment& covered = k == 0 ? escStamp : stamps[k - 1];
+    RequireNotOlder(stamps[k], covered);
     FailingWith(k == 0 ? Error::EscTsaProofsFailed : Error::ArchiveTsaProofsFailed,
-                [&] { CheckTSPItSelf(k == 0 ? escStamp : stamps[k - 1], stamps[k].GetTspTime().value()); });
-    Require(stamps[k].TspCompareHash(expectedImprint(k)), Error::ArchiveImprintMismatch);
+                [&] { CheckTSPItSelf(covered, stamps[k].GetTspTime().value()); });
+    Require(hasImprint(k), Error::ArchiveImprintMismatch);
   }
   Require(stamps.back().CheckTspSignature({.extraCerts = attrs.attrCertificateValues.get()}),
           Error::LastArchiveStampCheckFailed);
@@ -61,8 +72,14 @@ void CheckArchivalTimeStampsForCms(const TspManagment& escStamp, const SignerDat
   RemoveAttributes(stamped.unsignedAttrs, oid::kArchiveTimeStamp);
   CheckStampSequence(escStamp, stamps, signer.attrs, [&](size_t k) {
     if (k > 0) AddArchiveStamp(stamped, stamps[k - 1].GetTokenDer());
+    const std::string hashOid = stamps[k].GetTspHashOid();
     return FailingWith(Error::ArchiveCheckHashFailed, [&] {
-      return hasher.CalculateHashForArchiveTimeStamp(stamped, stamps[k].GetTspHashOid());
+      const Bytes sorted = EncodeOrFail(stamped);
+      if (stamps[k].TspCompareHash(hasher.CalculateHashForArchiveTimeStamp(sorted, hashOid))) return true;
+      // Another implementation may have hashed the unsigned attributes in the order in which it stored them.
+      const Bytes stored = EncodeInStoredOrder(stamped);
+      return stored != sorted &&
+             stamps[k].TspCompareHash(hasher.CalculateHashForArchiveTimeStamp(stored, hashOid));
     });
   });
 }
@@ -70,8 +87,9 @@ void CheckArchivalTimeStampsForCms(const TspManagment& escStamp, const SignerDat
 void CheckArchivalTimeStampsForXAdES(const TspManagment& escStamp, const SignerData& signer) {
   const std::vector<Bytes>& imprints = signer.xades->archiveImprints;
   Require(imprints.size() == signer.attrs.attrArchiveTimeStamps.size());
-  CheckStampSequence(escStamp, StoredArchiveStamps(signer.attrs), signer.attrs,
-                     [&](size_t k) { return imprints[k]; });
+  const std::vector<TspManagment> stamps = StoredArchiveStamps(signer.attrs);
+  CheckStampSequence(escStamp, stamps, signer.attrs,
+                     [&](size_t k) { return stamps[k].TspCompareHash(imprints[k]); });
 }
 
 }  // namespace
@@ -100,12 +118,14 @@ void CheckSignatureTimeStamp(const TspManagment& stamp, const SignerData& signer
           Error::SignatureStampImprintMismatch);
 }
 
-void CheckCadesTimeStamp(const TspManagment& stamp, const SignerData& signer) {
+void CheckCadesTimeStamp(const TspManagment& stamp, const TspManagment& signatureStamp,
+                         const SignerData& signer) {
   Require(stamp.CheckTspSignature({.buildChain = false}), Error::TimeStampMalformed);
   const bool precomputed = signer.xades && !signer.xades->escImprint.empty();
   Require(precomputed ? stamp.TspCompareHash(signer.xades->escImprint)
                       : stamp.IsStampOver(signer.attrs.EscImprintInput(signer.signatureValue)),
           Error::EscStampImprintMismatch);
+  RequireNotOlder(stamp, signatureStamp);
 
   const uint32_t status =
       Common::GetCertificateChain(stamp.GetTspCert(), {.extraCerts = KnownIssuers(signer.attrs)}).trustStatus;

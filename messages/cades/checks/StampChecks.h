@@ -13,8 +13,12 @@ void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment);
 void CheckSignatureTimeStamp(const TspManagment& stamp, const SignerData& signer, ProofChecker& proofs,
                              FILETIME escTime);
 
-/// Accepts an expired authority under archive stamps, so then holds only if CheckArchivalTimeStamps does.
-void CheckCadesTimeStamp(const TspManagment& stamp, const SignerData& signer);
+/// Accepts an expired authority under archive stamps, so then holds only if CheckArchivalTimeStamps does. The
+/// stamp must be no older than the signature stamp that it covers.
+void CheckCadesTimeStamp(const TspManagment& stamp, const TspManagment& signatureStamp,
+                         const SignerData& signer);
 
-/// Each stamp must hold at the time of the next, beginning with the ES-C stamp, and the last one now.
+/// Each stamp must hold at the time of the next, beginning with the ES-C stamp, and the last one now. None
+/// may be older than the stamps that it covers. An imprint over the unsigned attributes in their stored order
+/// holds too, where that is not DER's.
 void CheckArchivalTimeStamps(const TspManagment& escStamp, const SignerData& signer);

@@ -28,15 +28,15 @@ void CreateCadesCheckProofsValidity(const ProofSet& proofs, FILETIME time) {
 }  // namespace
 
 TspManagment TakeCoveringStamp(const std::function<TspManagment()>& takeStamp, const ProofSet& proofs,
-                               std::optional<FILETIME> after) {
-  const FILETIME earliest = std::max(LatestAnswerTime(proofs), after ? AddSeconds(*after, 1) : FILETIME{});
+                               std::optional<FILETIME> earliest) {
+  const FILETIME wanted = std::max(LatestAnswerTime(proofs), earliest.value_or(FILETIME{}));
   TspManagment stamp = takeStamp();
   const FILETIME firstTime = stamp.GetTspTime().value();
-  if (firstTime < earliest && WaitOutClockLag(firstTime, earliest)) stamp = takeStamp();
+  if (firstTime < wanted && WaitOutClockLag(firstTime, wanted)) stamp = takeStamp();
 
   FailingWith(Error::EscTimeValidityCheckFailed, [&] {
     CreateCadesCheckProofsValidity(proofs, stamp.GetTspTime().value());
-    Require(stamp.GetTspTime() > after);
+    Require(!earliest || stamp.GetTspTime() >= earliest);
   });
   return stamp;
 }

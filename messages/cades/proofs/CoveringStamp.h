@@ -7,8 +7,9 @@
 #include "messages/cades/proofs/ProofSet.h"
 #include "messages/timestamp/TspManagment.h"
 
-/// Calls `takeStamp` for a checked stamp at whose time all of `proofs` hold, and that is later than `after`.
-/// For a service that is less than a minute behind it waits, and calls once more. Raises
-/// Error::EscTimeValidityCheckFailed, after the reason, when the stamp does not fit.
+/// Calls `takeStamp` for a checked stamp at whose time all of `proofs` hold, and that is no earlier than
+/// `earliest`: a stamp cannot be older than the stamps that it covers. For a service that is less than a
+/// minute behind it waits, and calls once more. Raises Error::EscTimeValidityCheckFailed, after the reason,
+/// when the stamp does not fit.
 TspManagment TakeCoveringStamp(const std::function<TspManagment()>& takeStamp, const ProofSet& proofs,
-                               std::optional<FILETIME> after = {});
+                               std::optional<FILETIME> earliest = {});

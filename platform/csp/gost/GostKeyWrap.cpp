@@ -11,7 +11,7 @@ SecretBytes DiversifyKek(const GostParamSet& paramSet, GostKeyView kek, GostBloc
   for (const uint8_t selector : ukm) {
     const GostCipherContext cipher(paramSet, GostKeyView(key));
     GostBlock iv = DiversificationIv(GostKeyView(key), selector);
-    gost_enc_cfb(cipher, iv, key, key.data());
+    gost_enc_cfb_of_key(cipher, iv, GostKeyView(key), key.data());
     Wipe(iv.data(), iv.size());
   }
   return key;
@@ -22,7 +22,7 @@ WrappedGostKey WrapGostKey(const GostParamSet& paramSet, GostKeyView kek, GostBl
   const GostCipherContext cipher(paramSet, kek);
   WrappedGostKey wrapped;
   gost_enc(cipher, key, wrapped.data());
-  std::ranges::copy(gost_mac_iv(cipher, ukm, key), wrapped.begin() + kGostKeySize);
+  std::ranges::copy(gost_mac_iv_of_key(cipher, ukm, key), wrapped.begin() + kGostKeySize);
   return wrapped;
 }
 
@@ -32,7 +32,7 @@ std::optional<SecretBytes> UnwrapGostKey(const GostParamSet& paramSet, GostKeyVi
   const GostCipherContext cipher(paramSet, kek);
   SecretBytes key(kGostKeySize);
   gost_dec(cipher, wrapped.first(kGostKeySize), key.data());
-  const GostMac mac = gost_mac_iv(cipher, ukm, key);
+  const GostMac mac = gost_mac_iv_of_key(cipher, ukm, GostKeyView(key));
   if (CRYPTO_memcmp(mac.data(), &wrapped[kGostKeySize], mac.size()) != 0) return std::nullopt;
   return key;
 }

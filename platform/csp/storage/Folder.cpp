@@ -1,11 +1,11 @@
 #include "platform/csp/storage/Folder.h"
 
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 
+#include "asn1/Codec.h"
 #include "base/AtomicFile.h"
 #include "base/FileTrust.h"
 #include "platform/csp/Libcrypto.h"
@@ -21,7 +21,6 @@ constexpr char kUserRoot[] = ".local/share/zorv";
 constexpr char kMachineRoot[] = "/var/lib/zorv";
 constexpr char kLockFile[] = ".lock";
 constexpr size_t kMaxHintLength = 32;
-constexpr size_t kPasswordEntrySize = 16384;
 
 mode_t FolderMode(Location location) {
   return location == Location::User ? 0700 : 0755;
@@ -35,15 +34,6 @@ mode_t FileMode(Location location) {
 std::string_view Environment(const char* variable) {
   const char* value = secure_getenv(variable);
   return value ? value : "";
-}
-
-fs::path HomeFolder() {
-  if (const auto home = Environment("HOME"); !home.empty()) return home;
-  std::vector<char> texts(kPasswordEntrySize);
-  passwd entry{};
-  passwd* found = nullptr;
-  getpwuid_r(geteuid(), &entry, texts.data(), texts.size(), &found);
-  return found ? found->pw_dir : "";
 }
 
 /// Empty when there is none.
@@ -77,12 +67,25 @@ std::vector<fs::path> ListFiles(const fs::path& folder) {
   return files;
 }
 
-std::optional<SecretBytes> ReadWholeFile(const fs::path& path) {
-  // Without O_NONBLOCK a FIFO in the folder would stop us for good.
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+/// A regular file, opened without waiting: a FIFO in its place would stop us for good. Otherwise EINVAL.
+FileDescriptor OpenRegularFile(const fs::path& path, int flags, mode_t mode = 0) {
+  FileDescriptor file(open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode));
   struct stat status {};
-  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || !IsTrustworthy(status, path))
+  if (file && (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))) {
+    errno = EINVAL;
+    return FileDescriptor();
+  }
+  return file;
+}
+
+std::optional<SecretBytes> ReadWholeFile(const fs::path& path) {
+  const FileDescriptor file = OpenRegularFile(path, O_RDONLY);
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0 || !IsTrustworthy(status, path)) return std::nullopt;
+  if (static_cast<uint64_t>(status.st_size) > kLargestDecodedValue) {
+    TellPassedOver(path, PassedOver::TooLarge);
     return std::nullopt;
+  }
   SecretBytes bytes(static_cast<size_t>(status.st_size));
   for (size_t filled = 0; filled < bytes.size();) {
     const ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), bytes.data() + filled, bytes.size() - filled));
@@ -105,8 +108,7 @@ std::optional<SecretBytes> ReadContent(const fs::path& path, FileKind kind) {
 FileDescriptor OpenLockForWriting(const fs::path& folder, Location location) {
   if (!CreateFolders(folder, FolderMode(location))) return FileDescriptor();
   // Private also in the machine's stores: whoever can open the file can keep the writers waiting.
-  return FileDescriptor(
-      open((folder / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, AtomicFile::kPrivate));
+  return OpenRegularFile(folder / kLockFile, O_RDWR | O_CREAT, AtomicFile::kPrivate);
 }
 
 /// What a killed writer left behind may hold a private key. Only the lock's holder knows that it is stale.
@@ -141,7 +143,7 @@ std::string EncodedName(std::string_view name) {
 std::optional<Folder> Folder::At(Location location, const fs::path& relative) {
   const fs::path root = RootFolder(location);
   if (root.empty()) return std::nullopt;
-  return Folder(location, root, root / relative);
+  return Folder(location, root / relative);
 }
 
 bool Folder::IsReadable() const {
@@ -149,7 +151,7 @@ bool Folder::IsReadable() const {
 }
 
 bool Folder::IsTrusted() const {
-  return IsTrustworthyFolder(root_, path_);
+  return IsTrustworthyFolder(path_);
 }
 
 bool Folder::Holds(const std::string& name, FileKind kind) const {
@@ -165,7 +167,8 @@ std::optional<SecretBytes> Folder::Read(const std::string& name, FileKind kind) 
 std::vector<SecretBytes> Folder::ReadAll(FileKind kind) const {
   if (!IsTrusted()) return {};
   // Some file systems hide a file from a listing that is under way when the file is replaced.
-  const FileLock lock(FileDescriptor(open((path_ / kLockFile).c_str(), O_RDONLY | O_CLOEXEC)), LOCK_SH);
+  // Without a lock file, or with something else in its place, the listing goes on unguarded.
+  const FileLock lock(OpenRegularFile(path_ / kLockFile, O_RDONLY), LOCK_SH);
   std::vector<SecretBytes> contents;
   for (const fs::path& file : ListFiles(path_)) {
     if (!file.native().ends_with(kind)) continue;

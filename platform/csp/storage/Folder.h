@@ -37,8 +37,9 @@ class Folder {
   /// A folder that does not exist counts as readable, and as empty.
   bool IsReadable() const;
 
-  /// Whether only this user or root may have written the folder and those above it up to the root. One that
-  /// fails reads as empty and takes no change, and so does a file that fails.
+  /// Whether only this user or root may have written the folder and those above it (IsTrustworthyFolder).
+  /// One that fails reads as empty and takes no change, and so does a file that fails or is too large to be
+  /// read whole.
   bool IsTrusted() const;
 
   /// Whether the file exists, damaged or not; true also when that cannot be told.
@@ -52,18 +53,16 @@ class Folder {
 
  private:
   friend class FolderWriter;
-  Folder(Location location, std::filesystem::path root, std::filesystem::path path)
-      : location_(location), root_(std::move(root)), path_(std::move(path)) {}
+  Folder(Location location, std::filesystem::path path) : location_(location), path_(std::move(path)) {}
 
   std::filesystem::path FilePath(const std::string& name, FileKind kind) const;
 
   Location location_;
-  std::filesystem::path root_;
   std::filesystem::path path_;
 };
 
 /// The one writer of a folder while it lives; creates the folder. Each change is durable when it returns
-/// true. When the folder cannot be locked, every change fails.
+/// true. When the folder cannot be locked, or its lock file is not a regular file, every change fails.
 class FolderWriter {
  public:
   explicit FolderWriter(const Folder& folder);

@@ -47,8 +47,11 @@ AsnObject<SignedContent> HashAttached(const DVCSDataInfo& data, Hashes& hashes) 
     return reader.Finish().Copy();
   }
   Require(StreamFile(data.path, FileForm::DerOrBase64, [&](ByteView piece) { reader.Feed(piece); }));
+  const SignedMessage message = reader.Finish();
+  // The request carries the whole message.
+  Require(!message.LostUnsignedAttributes(), Error::DecodeFailed);
   // The imprints of stored answers about a file cover this form.
-  return reader.Finish().CopyForHashing();
+  return message.CopyForHashing();
 }
 
 AsnObject<SignedContent> HashDetached(const DVCSDataInfo& data, Hashes& hashes) {

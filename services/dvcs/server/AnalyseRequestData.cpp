@@ -22,8 +22,10 @@ wchar_t* CopyRequesterText(const DVCSRequestInformation& information, std::strin
 }
 
 void DescribeRequester(const DVCSRequestInformation& information, Zorv_DVCSRequestInfo& info) {
+  // A look-alike digit (U+FF19) is no "9": an identifier that is not ASCII is none.
   const BlockPtr<wchar_t> hashOid(CopyRequesterText(information, oid::kDvcsHashAlgorithm));
-  info.hashOid = Common::ConvertWideCharToMultiByte(kCodePage1252, hashOid.get());
+  const auto dotted = ToAsciiExactly(AsciiSet::Ia5, TextOrEmpty(hashOid.get()));
+  if (dotted && !dotted->empty()) info.hashOid = CopyText(*dotted);
   info.authorityInfo = CopyRequesterText(information, oid::kDvcsAuthorityList);
   info.userName = CopyRequesterText(information, oid::kCommonName);
   info.password = CopyRequesterText(information, oid::kUserPassword);

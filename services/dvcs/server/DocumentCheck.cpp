@@ -7,7 +7,9 @@
 
 #include "base/Oids.h"
 #include "certdata/ParsedCrl.h"
+#include "certdata/names/NameText.h"
 #include "messages/cms/Attributes.h"
+#include "messages/cms/SignedMessage.h"
 #include "messages/verify/SignAnalyseClass.h"
 #include "messages/verify/VerifyEDS.h"
 #include "runtime/text/Text.h"
@@ -59,19 +61,21 @@ bool VerifyByHash(VerifyEDS& verifier, const DVCSMessageInfo& info) {
          verifier.VerifyDetachedSignatureByHashSet(imprints);
 }
 
-/// The verifier reads only the first value of such an attribute, and one that is no SignerInfo not at all.
-/// Call it first: it limits the nesting.
+/// The verifier reads only the first value of such an attribute, one that is no SignerInfo not at all, and
+/// none of a counter-signer's unsigned attributes when they do not decode. Call it first: it limits the
+/// nesting.
 bool HasUncheckedCounterSignature(const SignerInfo& signer) {
-  return std::ranges::any_of(FindAttributes(signer.unsignedAttrs, oid::kCounterSignature),
-                             [](const Attribute* attribute) {
-                               const auto counterSigner = TryDecode<SignerInfo>(FirstValue(*attribute));
-                               return Items(attribute->attrValues).size() > 1 || !counterSigner ||
-                                      HasUncheckedCounterSignature(*counterSigner);
-                             });
+  return std::ranges::any_of(
+      FindAttributes(signer.unsignedAttrs, oid::kCounterSignature), [](const Attribute* attribute) {
+        const ReadSigner counterSigner = ReadSignerInfo(FirstValue(*attribute));
+        return Items(attribute->attrValues).size() > 1 || !counterSigner.value ||
+               counterSigner.lostUnsignedAttributes || HasUncheckedCounterSignature(*counterSigner.value);
+      });
 }
 
+/// Unsigned attributes that did not decode may have held counter-signatures.
 bool WasCheckedWhole(const VerifyEDS& verifier) {
-  return IsAnswerable(verifier.ResultCount()) &&
+  return IsAnswerable(verifier.ResultCount()) && !verifier.Message().LostUnsignedAttributes() &&
          std::ranges::none_of(Items(verifier.Message().Data().signerInfos), HasUncheckedCounterSignature);
 }
 
@@ -86,6 +90,13 @@ const wchar_t* ReasonAgainst(const OperationResult& result) {
 // ---- Reporting ----
 
 /// What the statuses of one request have in common.
+/// The requester's name for the data, repeated exactly or not at all: a text with a unit that UTF-8 cannot
+/// hold (a BMPString's unpaired surrogate) is the requester's to mend, and must not cost the answer.
+void AppendDataLocation(PKIStatusInfo& status, const GeneralName& location) {
+  const std::wstring text = kDataLocationPrefix + OtherNameText(location).value_or(L"");
+  if (IsStatusText(text.c_str())) AppendStatusText(status, text);
+}
+
 struct StatusWriter {
   const GeneralName* dataLocation;
   const wchar_t* extraText;
@@ -94,8 +105,7 @@ struct StatusWriter {
 
   AsnObject<PKIStatusInfo> StatusOf(const OperationResult& result) const {
     auto status = AsnObject<PKIStatusInfo>::Create();
-    if (dataLocation)
-      AppendStatusText(*status, kDataLocationPrefix + OtherNameText(*dataLocation).value_or(L""));
+    if (dataLocation) AppendDataLocation(*status, *dataLocation);
     AppendStatusText(*status, result.GetSignType());
     if (extraText) AppendStatusText(*status, extraText);
 
@@ -125,8 +135,10 @@ void AppendEvidence(DVCSTargetEtcChain& chain, const OperationResult& result) {
 }
 
 void AppendCommentAndTime(DVCSTargetEtcChain& chain, const OperationResult& result) {
-  const std::string comment = ToCp1252(result.Signer().comment.value_or(L""));
-  if (!comment.empty()) AppendExtension(chain, oid::kComment, EncodeString(StringType::Ia5, comment));
+  // The receipt states what the signer wrote or nothing; the signer's own comment stays in the signature.
+  const auto comment = NarrowExactly(StringType::Ia5, result.Signer().comment.value_or(L""));
+  if (comment && !comment->empty())
+    AppendExtension(chain, oid::kComment, EncodeString(StringType::Ia5, *comment));
   if (result.Time() == FILETIME{}) return;
   if (const auto time = Zorv_time::ConvertFileTimeToUTCTime(result.Time()))
     AppendExtension(chain, oid::kSigningTime, EncodeOrFail(*time, asn_DEF_UTCTime));

@@ -69,9 +69,9 @@ int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint8_t* seri
                        const wchar_t* extraText, const wchar_t* hashOid, const wchar_t* tspAddress,
                        uint8_t** out, uint32_t* outLen) {
   return GuardExport(__func__, Error::DvcsResponseCreateFailed, [&] {
-    Require(request && len != 0 && hashOid && out && outLen, Error::BadArgument);
+    Require(request && len != 0 && hashOid && out && outLen && IsStatusText(extraText), Error::BadArgument);
     const ByteView number(serial, serial ? serialLen : 0);
-    DVCResponse response({request, len}, {number, NarrowName(kCodePage1252, hashOid), extraText, tspAddress});
+    DVCResponse response({request, len}, {number, NarrowOid(hashOid), extraText, tspAddress});
     HandOut(response.CreateDVCSResponse(), *out, *outLen);
   });
 }
@@ -79,7 +79,7 @@ int CreateDVCSResponse(const uint8_t* request, uint32_t len, const uint8_t* seri
 int CreateDVCSErrorNotice(int32_t failInfo, const wchar_t* failText, const wchar_t* extraText,
                           const wchar_t* transactionId, uint8_t** out, uint32_t* outLen) {
   return GuardExport(__func__, Error::DvcsResponseCreateFailed, [&] {
-    Require(out && outLen, Error::BadArgument);
+    Require(out && outLen && IsStatusText(failText) && IsStatusText(extraText), Error::BadArgument);
     const auto reason = IsFailureBit(failInfo) ? e_PKIFailureInfo(failInfo) : PKIFailureInfo_systemFailure;
     AsnObject<GeneralName> transaction;
     if (transactionId) {
@@ -96,8 +96,7 @@ int MergeDVCSResponces(const uint8_t* request, uint32_t len, uint32_t mergeCount
                        const wchar_t* hashOid, const wchar_t* tspAddress, uint8_t** out, uint32_t* outLen) {
   return GuardExport(__func__, Error::DvcsMergeFailed, [&] {
     Require(request && len != 0 && serial && serialLen != 0 && hashOid && out && outLen, Error::BadArgument);
-    DVCResponse response({request, len},
-                         {{serial, serialLen}, NarrowName(kCodePage1252, hashOid), nullptr, tspAddress});
+    DVCResponse response({request, len}, {{serial, serialLen}, NarrowOid(hashOid), nullptr, tspAddress});
     HandOut(response.MergeDVCSResponces(CallerAnswers(mergeItems, mergeCount)), *out, *outLen);
   });
 }

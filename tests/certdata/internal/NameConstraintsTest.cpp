@@ -117,7 +117,7 @@ TEST(NameConstraints, EachKindOfSubtreeHasItsInsideAndOutside) {
 
 TEST(NameConstraints, NoNameEscapes) {
   const DerNode bank = Directory({Org("Bank")});
-  // Neither shows in a Cert_RDN.
+  // Neither shows in a Cert_RDN, but both count where they stand (RFC 5280 7.1).
   const DerNode bankInsideAnRdn = Rdn({Cn("x"), Org("Bank")});
   const DerNode universalBank = Org("\0\0\0B\0\0\0a\0\0\0n\0\0\0k"sv, kUniversal);
   const Authority twoDomains{.permitted = {Dns("a.example"), Dns("b.example")}};
@@ -146,7 +146,7 @@ TEST(NameConstraints, NoNameEscapes) {
        true},
       {"permitted only as a UniversalString", {Permit(bank)}, {}, {Org("Evil"), universalBank}, false},
       {"excluded only as a UniversalString", {Exclude(bank)}, {}, {universalBank}, false},
-      {"permitted as a UniversalString alone", {Permit(bank)}, {}, {universalBank, Cn("x")}, false},
+      {"permitted as a UniversalString alone", {Permit(bank)}, {}, {universalBank, Cn("x")}, true},
       {"a subject's address", {Permit(Email("bank"))}, {}, {Mail("a@bank"), Mail("b@bank")}, true},
       {"the first of two addresses", {Permit(Email("bank"))}, {}, {Mail("a@evil"), Mail("b@bank")}, false},
       {"an address inside an RDN", {Exclude(Email("evil"))}, {}, {Rdn({Cn("x"), Mail("a@evil")})}, false},

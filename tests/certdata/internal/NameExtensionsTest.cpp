@@ -113,18 +113,18 @@ TEST(NameExtensions, WhatCannotBeWrittenFailsTheExtension) {
       {[] { FormateAuthorityInfoAccessSyntax({}); }, {20004}},
       {[] { BuildAccess(L"ocsp", L"http://ocsp/"); }, {14002}},
       {[] { BuildAccess(L"1.2.3", nullptr); }, {20004}},
-      {[] { BuildAccess(L"1.2.3", L"http://уц.рф/"); }, {}},
+      {[] { BuildAccess(L"1.2.3", L"http://уц.рф/"); }, {1006}},
       {[&] { FormateAuthKeyId(*brokenAuthority); }, {14001}},
       {[] { FormateCRLDisrtPoins({}, oid::kFreshestCrl); }, {20004}},
       {[&] {
          FormateCRLDisrtPoins({&missingPoint, 1, false}, oid::kFreshestCrl);
        },
        {1006}},
-      {[] { BuildPoints(L"http://уц.рф/"); }, {}},
+      {[] { BuildPoints(L"http://уц.рф/"); }, {1006}},
       {[] { FormateSubjectAltName({}); }, {}},
       {[] { FormateSubjectAltName({.emailCount = 1}); }, {1006}},
       {[] { BuildNames(L"192.0.2", L"a.example"); }, {}},
-      {[] { BuildNames(L"::1", L"уц.рф"); }, {}},
+      {[] { BuildNames(L"::1", L"уц.рф"); }, {1006}},
       {[] { FormateCertPolicies({}); }, {20004}},
       {[] { BuildNotice({.explicitText = Own(L"text")}, nullptr); }, {20004}},
       {[] { BuildNotice({.explicitText = Own(L"text")}, "policy"); }, {14002}},
@@ -137,7 +137,7 @@ TEST(NameExtensions, WhatCannotBeWrittenFailsTheExtension) {
       {[] {
          BuildPolicy("1.2.4", {Own(oid::kCpsQualifier), Own(L"http://уц.рф/"), nullptr});
        },
-       {}}};
+       {1006}}};
   for (const auto& test : cases) {
     SCOPED_TRACE(&test - cases);
     EXPECT_THROW(test.first(), Failure);

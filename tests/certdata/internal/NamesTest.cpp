@@ -84,6 +84,7 @@ TEST(Names, ValuesBecomeTheTextOfAField) {
       {{Rdn({}), Rdn({Org("x"), Cn("second in its RDN")})}, nullptr},
       {{Cn("\x04\x2F\x00\x41\x00"sv, kBmp)}, L"ЯA"},
       {{Cn("\x80\xE9", kTeletex)}, L"€é"},
+      {{Cn("caf\xE9", kIa5)}, L"café"},  // not ASCII, but a foreign name is shown as well as it can be
       {{Cn("")}, nullptr},
       {{Cn("", kBmp)}, L""},
       {{Cn("a"), Cn("\0\0\0b"sv, kUniversal)}, L"a"},
@@ -99,7 +100,7 @@ TEST(Names, ValuesBecomeTheTextOfAField) {
 
 TEST(Names, AnAttributeThatCannotBeWrittenFailsTheName) {
   const std::pair<const char*, Codes> cases[] = {
-      {"CN=x, E=иван@example.org", {}}, {"C=РФ", {}}, {"CN=x, OID.not.an.oid=y", {14002}}};
+      {"CN=x, E=иван@example.org", {1006}}, {"C=РФ", {1006}}, {"CN=x, OID.not.an.oid=y", {14002}}};
   for (const auto& [text, codes] : cases) {
     EXPECT_THROW(Common::FormatName_t(*Common::ConvertStrToRDN(text)), Failure) << text;
     EXPECT_EQ(TakeErrors(), codes) << text;

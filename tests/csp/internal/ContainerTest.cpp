@@ -6,6 +6,7 @@
 #include "platform/csp/keys/GostProviderKey.h"
 #include "platform/csp/providers/ProviderContext.h"
 #include "tests/csp/internal/ProviderHelpers.h"
+#include "tests/support/Stores.h"
 
 namespace {
 
@@ -154,6 +155,29 @@ TEST(Containers, ADamagedFileIsNeitherUsedNorOverwritten) {
   EXPECT_THAT(ContainerNames(kGost), ElementsAre());
 }
 
+// A sparse file of 3 GiB in place of a container must not make the process take as much memory.
+TEST(Containers, AFileTooLargeToLoadIsPassedOver) {
+  ASSERT_TRUE(NewKey(kGost, L"key"));
+  const fs::path kept = UserFiles(".key1").at(0);
+  ASSERT_TRUE(NewKey(kGost, L"huge"));
+  std::vector<fs::path> files = UserFiles(".key1");
+  std::erase(files, kept);
+  ASSERT_EQ(files.size(), 1u);
+  fs::resize_file(files[0], 3ULL << 30);
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_THAT(ContainerNames(kGost), ElementsAre("key"));
+  EXPECT_FALSE(Acquire(kGost, L"huge"));
+  EXPECT_TRUE(CanSign(kGost, Acquire(kGost, L"key")));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "KiB";
+  EXPECT_THAT(ReadText(DataDirectory() / "zorvLog.log"),
+              testing::HasSubstr(" passed over, since it is too large to be read whole: " +
+                                 fs::absolute(files[0]).string()));
+}
+
 TEST(Containers, AWriteThatFailsOrIsKilledMidwayLosesNothing) {
   ASSERT_TRUE(SetCertificate(NewKey(kGost, L"key"), kMessage));
   // Past the size limit a write either fails or raises a signal that kills.
@@ -173,7 +197,8 @@ TEST(Containers, AWriteThatFailsOrIsKilledMidwayLosesNothing) {
   EXPECT_TRUE(Child([&] { return writeTooMuch(SIG_IGN); }).Succeeds());
   EXPECT_EQ(countLeftovers(), 0);
   EXPECT_EQ(WTERMSIG(Child([&] { return writeTooMuch(SIG_DFL); }).Wait()), SIGXFSZ);
-  EXPECT_EQ(countLeftovers(), 1);
+  // The new content had no name yet. (Where the file system cannot do that, the next writer removes it.)
+  EXPECT_EQ(countLeftovers(), 0);
 
   EXPECT_THAT(ContainerNames(kGost), ElementsAre("key"));
   EXPECT_TRUE(CanSign(kGost, Acquire(kGost, L"key")));

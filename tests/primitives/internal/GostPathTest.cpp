@@ -8,6 +8,8 @@
 #include "crypto/primitives/GostCfb.h"
 #include "crypto/primitives/GostHash.h"
 #include "crypto/primitives/GostKernels.h"
+#include "platform/csp/gost/GostKeyWrap.h"
+#include "tests/runtime/TraceLog.h"
 #include "tests/support/Chunks.h"
 
 namespace {
@@ -83,6 +85,18 @@ TEST_F(GostPaths, EnvironmentChoosesThePathAtLoad) {
   RecordProperty("path", GostPathName(ActiveGostKernels().path));
 }
 
+TEST_F(GostPaths, AnUnknownSettingIsTracedOnceAtLoad) {
+  const char* asked = std::getenv("ZORV_GOST_PATH");
+  bool known = !asked;
+  for (const GostPath path : {GostPath::Scalar, GostPath::Ssse3, GostPath::Avx2})
+    known = known || GostPathName(path) == std::string_view(asked);
+  const std::string log = std::filesystem::exists(LogOf()) ? ReadText(LogOf()) : "";
+  EXPECT_EQ(Occurrences("ZORV_GOST_PATH", log), known ? 0 : 1) << log;
+  if (!known) {
+    EXPECT_NE(log.find("\" is not scalar, ssse3 or avx2, and is ignored"), std::string::npos) << log;
+  }
+}
+
 TEST_F(GostPaths, CodebookEqualsScalarAtAnyCountAndAlignment) {
   for (const GostPath path : VectorPaths()) {
     for (const GostParamSet* paramSet : kParamSets) {
@@ -142,6 +156,48 @@ TEST_F(GostPaths, CipherFeedbackEqualsScalarAroundEveryBlockAndMeshing) {
           EXPECT_EQ(OnPath(path, run), OnPath(GostPath::Scalar, run));
         }
       }
+    }
+  }
+}
+
+// The steps of the key wrap run on the vector rounds one block at a time, and only there.
+TEST_F(GostPaths, KeyWrapAndDiversificationEqualScalar) {
+  for (const GostPath path : VectorPaths()) {
+    for (const GostParamSet* paramSet : kParamSets) {
+      SCOPED_TRACE(GostPathName(path));
+      const Bytes kek = Random(kGostKeySize);
+      const Bytes key = Random(kGostKeySize);
+      const Bytes iv = Random(kGostBlockSize);
+      const GostBlockView ukm(iv);
+      const GostCipherContext cipher(*paramSet, GostKeyView(kek));
+      const auto steps = [&] {
+        GostBlock feedback;
+        std::ranges::copy(iv, feedback.begin());
+        Bytes encrypted(kGostKeySize + 1);
+        gost_enc_cfb_of_key(cipher, feedback, GostKeyView(key), encrypted.data() + 1);
+        Bytes inPlace = key;
+        GostBlock again = feedback;
+        gost_enc_cfb_of_key(cipher, again, GostKeyView(inPlace), inPlace.data());
+        return std::tuple(encrypted, feedback, inPlace, again,
+                          gost_mac_iv_of_key(cipher, ukm, GostKeyView(key)));
+      };
+      EXPECT_EQ(OnPath(path, steps), OnPath(GostPath::Scalar, steps));
+
+      const auto wrap = [&] {
+        const SecretBytes diversified = csp::DiversifyKek(*paramSet, GostKeyView(kek), ukm);
+        const csp::WrappedGostKey wrapped =
+            csp::WrapGostKey(*paramSet, GostKeyView(diversified), ukm, GostKeyView(key));
+        const auto unwrapped = csp::UnwrapGostKey(*paramSet, GostKeyView(diversified), ukm, wrapped);
+        EXPECT_TRUE(unwrapped && ToBytes(*unwrapped) == key);
+        return std::pair(ToBytes(diversified), wrapped);
+      };
+      const auto onScalar = OnPath(GostPath::Scalar, wrap);
+      EXPECT_EQ(OnPath(path, wrap), onScalar);
+      const auto unwrap = [&] {
+        return ToBytes(
+            csp::UnwrapGostKey(*paramSet, GostKeyView(onScalar.first), ukm, onScalar.second).value());
+      };
+      EXPECT_TRUE(OnPath(path, unwrap) == key);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include "base/FileDescriptor.h"
 #include "base/ScopeExit.h"
 #include "certdata/Common.h"
 #include "runtime/errors/Failure.h"
@@ -103,7 +104,8 @@ TEST(OutputFile, LeavesNothingWithoutACommit) {
   {
     OutputFile output;
     ASSERT_TRUE(output.Open(L"target") && output.Write(AsBytes("new")));
-    EXPECT_FALSE(fs::exists("target"));
+    // The name is taken at once, and stays empty until the commit.
+    EXPECT_EQ(ReadText("target"), "");
   }
   EXPECT_EQ(CountFiles(), files);
 }
@@ -123,6 +125,17 @@ TEST(OutputFile, ReplacesItsOwnInputThroughALinkAndKeepsThePermissions) {
   EXPECT_TRUE(ReadText("target") == "!" + std::string(AsText(content)));
   EXPECT_TRUE(fs::is_symlink("link"));
   EXPECT_EQ(fs::status("target").permissions(), fs::perms(0640));
+}
+
+// Such a link leads to an open file, which has no folder to make a file beside: it is written in place.
+TEST(OutputFile, WritesThroughTheLinksOfProc) {
+  WriteText("target", "old content");
+  const FileDescriptor file(open("target", O_RDONLY | O_CLOEXEC));
+  const std::wstring name = L"/proc/self/fd/" + std::to_wstring(file.get());
+  EXPECT_TRUE(Common::WriteDataToFile(name.c_str(), AsBytes("new")));
+  EXPECT_EQ(ReadText("target"), "new");
+  fs::create_symlink("/dev/null", "device");
+  EXPECT_TRUE(Common::WriteDataToFile(L"device", AsBytes("x")));
 }
 
 TEST(OutputFile, RefusesWhatCannotBeAFile) {

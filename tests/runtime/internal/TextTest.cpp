@@ -74,6 +74,29 @@ TEST(Cp1252, FlagsDecideWhatStandsForAMissingCharacter) {
   }
 }
 
+TEST(AsciiSets, TakeEachCharacterOfTheirTypeAndNoOther) {
+  std::wstring ascii;
+  for (wchar_t character = 1; character < 0x80; ++character) ascii += character;
+  const struct {
+    AsciiSet set;
+    std::wstring_view all;
+  } sets[] = {
+      {AsciiSet::Ia5, ascii},
+      {AsciiSet::Printable, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 '()+,-./:=?"},
+      {AsciiSet::Numeric, L"0123456789 "},
+  };
+  for (const auto& [set, all] : sets) {
+    SCOPED_TRACE(static_cast<int>(set));
+    EXPECT_EQ(ToAsciiExactly(set, all), ToUtf8(all));
+    EXPECT_EQ(ToAsciiExactly(set, L""), "");
+    // Each ASCII character outside the set, and what code page 1252 or a best fit would give a byte.
+    for (const wchar_t other : ascii + L"\x80\xE9\xFF\u20AC\u0100\u2212\uFF14\u0430\xD800\x10000\x110000") {
+      if (all.find(other) != std::wstring_view::npos) continue;
+      EXPECT_FALSE(ToAsciiExactly(set, std::wstring(L"1") + other)) << static_cast<uint32_t>(other);
+    }
+  }
+}
+
 TEST(Converters, KeepTheWin32Conventions) {
   char narrow[] = "....";
   wchar_t wide[] = L"....";
