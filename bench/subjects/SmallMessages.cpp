@@ -3,7 +3,9 @@
 #include "bench/harness/Parties.h"
 #include "bench/subjects/Subjects.h"
 #include "tests/support/Files.h"
+#include "tests/support/Peers.h"
 #include "tests/support/Signing.h"
+#include "tests/support/token/SoftHsm.h"
 
 namespace {
 
@@ -35,6 +37,22 @@ Reading Verification(Scale scale) {
   return {CallsPerSecond(scale, [&] { MustVerify(message); }), PeerCallsPerSecond("verify", parties, scale)};
 }
 
+/// Each call logs in, signs on the token, logs out and checks the signature with the certificate's key.
+Reading TokenSigning(Scale scale) {
+  const SoftHsm hsm;
+  hsm.Open();
+  // The default mechanism tables give RSA only SHA-1.
+  const TestCert root = TestCert::Root({.key = kRsa, .digest = "sha1"});
+  const Signer signer(root, {.pin = hsm.pin, .cert = {.digest = "sha1"}, .keyBits = 2048});
+  Bytes message;
+  const double ours = CallsPerSecond(scale, [&] { message = Sign(signer, SmallContent()); });
+  pkcs11CloseSession();
+  Check(OpenSsl({"cms -verify -binary -inform DER -in", message, "-CAfile", root.certFile}) ==
+            ToBytes(SmallContent()),
+        "OpenSSL refuses the token's signature");
+  return {ours};
+}
+
 Reading Endurance(Scale scale) {
   const Parties parties(kGost);
   const CachedContext context(parties.us);
@@ -53,6 +71,7 @@ Rows SmallMessageRows() {
   return {
       {"1 KiB: GOST signing", "/s", "`CMS_sign`", {.atLeast = 0.4}, Signing<kGost>},
       {"1 KiB: RSA-2048 signing", "/s", "`CMS_sign`", {.atLeast = 0.4}, Signing<kRsa>},
+      {"1 KiB: RSA-2048 signing on SoftHSM", "/s", "", {}, TokenSigning},
       {"1 KiB: GOST verification", "/s", "`CMS_verify`", {.atLeast = 0.5}, Verification<kGost>},
       {"1 KiB: RSA-2048 verification", "/s", "`CMS_verify`", {.atLeast = 0.5}, Verification<kRsa>},
       {"1 KiB: memory after 100,000 sign-and-verify calls",

@@ -26,9 +26,11 @@ bool Common::InitEncrypt(CommonEncryptionParam& envelope, Bytes& output,
   return KeepStream(envelope, API::InitEncrypt(output, recipients), nullptr);
 }
 
+// A stream stays with the back end that it began on; one begun on a token fails with the token's codes
+// once its session is gone.
 bool Common::EncryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last) {
-  if (UsesToken()) return envelope.pkcs11Param && pkcs11Exp::EncryptUpdate(*envelope.pkcs11Param, data, last);
-  return envelope.apiParam && API::EncryptUpdate(*envelope.apiParam, data, last);
+  if (envelope.pkcs11Param) return pkcs11Exp::EncryptUpdate(*envelope.pkcs11Param, data, last);
+  return !UsesToken() && envelope.apiParam && API::EncryptUpdate(*envelope.apiParam, data, last);
 }
 
 bool Common::InitDecrypt(CommonEncryptionParam& envelope, Bytes& output) {
@@ -39,14 +41,12 @@ bool Common::InitDecrypt(CommonEncryptionParam& envelope, Bytes& output) {
 std::optional<size_t> Common::FindSessionKey(CommonEncryptionParam& envelope,
                                              const RecipientCandidates& candidates) {
   const wchar_t* pin = envelope.pin.get();
-  if (UsesToken()) {
-    return envelope.pkcs11Param ? pkcs11Exp::FindSessionKey(*envelope.pkcs11Param, candidates, pin)
-                                : std::nullopt;
-  }
-  return envelope.apiParam ? API::FindSessionKey(*envelope.apiParam, candidates, pin) : std::nullopt;
+  if (envelope.pkcs11Param) return pkcs11Exp::FindSessionKey(*envelope.pkcs11Param, candidates, pin);
+  if (UsesToken() || !envelope.apiParam) return std::nullopt;
+  return API::FindSessionKey(*envelope.apiParam, candidates, pin);
 }
 
 bool Common::DecryptUpdate(CommonEncryptionParam& envelope, ByteView data, bool last) {
-  if (UsesToken()) return envelope.pkcs11Param && pkcs11Exp::DecryptUpdate(*envelope.pkcs11Param, data, last);
-  return envelope.apiParam && API::DecryptUpdate(*envelope.apiParam, data, last);
+  if (envelope.pkcs11Param) return pkcs11Exp::DecryptUpdate(*envelope.pkcs11Param, data, last);
+  return !UsesToken() && envelope.apiParam && API::DecryptUpdate(*envelope.apiParam, data, last);
 }

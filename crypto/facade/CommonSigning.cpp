@@ -19,14 +19,16 @@ std::unique_ptr<CommonHashParam> Common::DigestInit(std::string_view oid, HCRYPT
   return std::make_unique<CommonHashParam>(std::move(hash));
 }
 
+// A context stays with the back end that made it; one made on a token fails with the token's codes once its
+// session is gone.
 bool Common::DigestUpdate(const CommonHashParam& hash, ByteView data) {
-  if (UsesToken()) return hash.pkcs11Param && pkcs11Exp::DigestUpdate(*hash.pkcs11Param, data);
-  return hash.apiParam && API::DigestUpdate(*hash.apiParam, data);
+  if (hash.pkcs11Param) return pkcs11Exp::DigestUpdate(*hash.pkcs11Param, data);
+  return !UsesToken() && hash.apiParam && API::DigestUpdate(*hash.apiParam, data);
 }
 
 std::optional<Bytes> Common::DigestFinal(const CommonHashParam& hash) {
-  if (UsesToken()) return hash.pkcs11Param ? pkcs11Exp::DigestFinal(*hash.pkcs11Param) : std::nullopt;
-  return hash.apiParam ? API::DigestFinal(*hash.apiParam) : std::nullopt;
+  if (hash.pkcs11Param) return pkcs11Exp::DigestFinal(*hash.pkcs11Param);
+  return !UsesToken() && hash.apiParam ? API::DigestFinal(*hash.apiParam) : std::nullopt;
 }
 
 std::optional<Bytes> Common::CalculateHash(std::string_view oid, ByteView data, HCRYPTPROV provider) {
@@ -52,8 +54,8 @@ std::unique_ptr<CommonSignParam> Common::SignInit(const SubjectPublicKeyInfo& ke
 }
 
 std::optional<Bytes> Common::Sign(const CommonSignParam& key, const DigestValueInfo& digest) {
-  if (UsesToken()) return key.pkcs11Param ? pkcs11Exp::Sign(*key.pkcs11Param, digest) : std::nullopt;
-  return key.apiParam ? API::Sign(*key.apiParam, digest) : std::nullopt;
+  if (key.pkcs11Param) return pkcs11Exp::Sign(*key.pkcs11Param, digest);
+  return !UsesToken() && key.apiParam ? API::Sign(*key.apiParam, digest) : std::nullopt;
 }
 
 bool Common::Verify(const SubjectPublicKeyInfo& key, const DigestValueInfo& digest,

@@ -5,8 +5,17 @@
  * which algorithm; one that others may have written is not read (see SetLocalStoreFlag). Threads may use
  * different tokens and different modules at once.
  *
- * A module named by a path with a "/" must be a regular file: a FIFO or a device fails as a missing module
- * does.
+ * A module named by a path with a "/" must be a regular file that the rule of the stores trusts (see
+ * SetLocalStoreFlag): it, and the folders on the real way to the one that holds the name and to where its
+ * links lead, from HOME down (from "/" down outside HOME), belong to the caller or root, and neither others
+ * nor a group with another member may write them. Otherwise, and for a FIFO or a device, the open fails as
+ * for a missing module, after the code of the reason (13042 to 13044). The file that was judged is the one
+ * loaded. A bare name is searched for by the dynamic loader, which takes an empty entry in LD_LIBRARY_PATH
+ * for the working folder: give an absolute path. A module whose C_GetFunctionList fails is not used.
+ *
+ * A name of a key container that more than one public key, or once logged in more than one private key,
+ * carries fails every call that takes it (70055). Every signature made on a token is checked with the
+ * certificate's own key before it is handed out, and fails (70054) when the token signed with another.
  *
  * A login belongs to the token, so all threads that have it open share it. A call that is given a PIN logs
  * in with it, and fails when the token is logged in already. Every signature ends with a logout, whoever

@@ -53,6 +53,11 @@ unsigned long Config::getMechanismByOid(std::string_view oid, AlgClass algClass)
   return Number(SectionsOf(algClass).mechanismByOid, oid);
 }
 
+unsigned long Config::RequireMechanismByOid(std::string_view oid, AlgClass algClass) const {
+  Require(!Text(SectionsOf(algClass).mechanismByOid, oid).empty(), Error::NoSuitableAlgorithm);
+  return getMechanismByOid(oid, algClass);
+}
+
 std::string Config::getOidByMechanism(AlgClass algClass, unsigned long mechanism) const {
   const AutoLogger trace(__func__);
   return Text(SectionsOf(algClass).oidByMechanism, mechanism);

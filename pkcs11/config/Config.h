@@ -36,7 +36,10 @@ class Config {
   /// The decimal number with which the value begins, or 0; `absent` for an empty value.
   unsigned long Number(std::string_view section, std::string_view key, unsigned long absent = 0) const;
 
+  /// 0 when the tables have no row for it.
   unsigned long getMechanismByOid(std::string_view oid, AlgClass algClass) const;
+  /// Fails with Error::NoSuitableAlgorithm when they have none. Mechanism 0 is one too.
+  unsigned long RequireMechanismByOid(std::string_view oid, AlgClass algClass) const;
   std::string getOidByMechanism(AlgClass algClass, unsigned long mechanism) const;
 
   KeyGenMechanism getMechanismParamForKeyGeneration(std::string_view section, uint32_t keyBits) const;

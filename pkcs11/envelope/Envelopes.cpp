@@ -31,13 +31,13 @@ Pkcs11EncryptParamPtr Open(HardwareEDS& token, Args&&... args) {
 /// Runs `step(token, stream)`. A failure ends the stream, so that no output follows a gap and no wrong PIN is
 /// tried again; its keys and its login go with it.
 template <class Stream, class Step>
-bool Continue(const char* name, Pkcs11EncryptParam& param, Step&& step) {
+bool Continue(const char* name, Error failure, Pkcs11EncryptParam& param, Step&& step) {
   return GuardStep(name, Error::None, [&] {
     const LockedSession token(param.session);
     ScopeExit abandon([&] { param.stream.emplace<std::monostate>(); });
     auto* stream = std::get_if<Stream>(&param.stream);
     Require(stream);
-    step(*token, *stream);
+    step(token.Open(failure), *stream);
     abandon.Dismiss();
   });
 }
@@ -53,7 +53,8 @@ Pkcs11EncryptParamPtr pkcs11Exp::InitEncrypt(Bytes& output, const EnvelopeRecipi
 
 bool pkcs11Exp::EncryptUpdate(Pkcs11EncryptParam& param, ByteView data, bool last) {
   return Continue<TokenEncryptor>(
-      __func__, param, [&](HardwareEDS& token, TokenEncryptor& stream) { stream.Update(token, data, last); });
+      __func__, Error::TokenEncryptFailed, param,
+      [&](HardwareEDS& token, TokenEncryptor& stream) { stream.Update(token, data, last); });
 }
 
 Pkcs11EncryptParamPtr pkcs11Exp::InitDecrypt(Bytes& output) {
@@ -64,15 +65,17 @@ Pkcs11EncryptParamPtr pkcs11Exp::InitDecrypt(Bytes& output) {
 std::optional<size_t> pkcs11Exp::FindSessionKey(Pkcs11EncryptParam& param,
                                                 const RecipientCandidates& candidates, const wchar_t* pin) {
   std::optional<size_t> position;
-  Continue<TokenDecryptor>(__func__, param, [&](HardwareEDS& token, TokenDecryptor& stream) {
-    position = stream.FindSessionKey(token, candidates, pin);
-  });
+  Continue<TokenDecryptor>(__func__, Error::TokenDecryptFailed, param,
+                           [&](HardwareEDS& token, TokenDecryptor& stream) {
+                             position = stream.FindSessionKey(token, candidates, pin);
+                           });
   return position;
 }
 
 bool pkcs11Exp::DecryptUpdate(Pkcs11EncryptParam& param, ByteView data, bool last) {
   return Continue<TokenDecryptor>(
-      __func__, param, [&](HardwareEDS& token, TokenDecryptor& stream) { stream.Update(token, data, last); });
+      __func__, Error::TokenDecryptFailed, param,
+      [&](HardwareEDS& token, TokenDecryptor& stream) { stream.Update(token, data, last); });
 }
 
 }  // namespace pkcs11

@@ -16,7 +16,7 @@ namespace pkcs11 {
 Pkcs11HashParamPtr pkcs11Exp::DigestInit(std::string_view hashOid) {
   return AttemptOnToken(__func__, [&](HardwareEDS& token) {
     return Pkcs11HashParamPtr(
-        new Pkcs11HashParam(token, Config().getMechanismByOid(hashOid, AlgClass::Hash)));
+        new Pkcs11HashParam(token, Config().RequireMechanismByOid(hashOid, AlgClass::Hash)));
   });
 }
 

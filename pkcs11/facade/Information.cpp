@@ -17,7 +17,6 @@ namespace pkcs11 {
 namespace {
 
 constexpr int32_t kTokenProviderType = 75;
-constexpr size_t kMostContainers = 128;
 constexpr CK_ULONG kGostKeyBits = 512;
 
 struct DisplayName {
@@ -114,8 +113,7 @@ RecordPtr<CryptoProvParam> getCryptoProvParam(HardwareEDS& token) {
   const AutoLogger trace(__func__);
   auto record = MakeRecord<CryptoProvParam>();
   record->provType = kTokenProviderType;
-  if (const Handles keys = FindObjects(token, {{CKA_CLASS, CKO_PUBLIC_KEY}}, kMostContainers);
-      !keys.empty()) {
+  if (const Handles keys = FindObjects(token, {{CKA_CLASS, CKO_PUBLIC_KEY}}); !keys.empty()) {
     FillArray(record->containers, record->containerCount, keys,
               [&](CK_OBJECT_HANDLE key) { return ContainerName(token, key); });
   }

@@ -7,8 +7,6 @@
 namespace pkcs11 {
 namespace {
 
-constexpr size_t kMostCertificates = 1024;
-
 Template StoredCertificate(std::string_view store, std::initializer_list<TemplateEntry> entries) {
   Template attributes{{CKA_CLASS, CKO_CERTIFICATE}, {CKA_TOKEN, true}, {CKA_LABEL, AsBytes(store)}};
   for (const TemplateEntry& entry : entries) attributes.Add(entry);
@@ -21,10 +19,10 @@ CK_RV Create(HardwareEDS& token, const Template& attributes) {
 }
 
 Bytes IdOfKey(HardwareEDS& token, std::string_view container, const Bytes& keyValue) {
-  const Handles keys = TrySearch(token, PublicKeyNamed(container)).handles;
-  const auto key = std::ranges::find_if(
-      keys, [&](CK_OBJECT_HANDLE object) { return AttributeOrEmpty(token, object, CKA_VALUE) == keyValue; });
-  Bytes id = key == keys.end() ? Bytes() : AttributeOrEmpty(token, *key, CKA_ID);
+  const auto key = FindContainer(token, container);
+  Bytes id = key && AttributeOrEmpty(token, *key, CKA_VALUE) == keyValue
+                 ? AttributeOrEmpty(token, *key, CKA_ID)
+                 : Bytes();
   Require(!id.empty(), Error::TokenKeysMissing);
   return id;
 }
@@ -77,8 +75,7 @@ void deleteCertificate(HardwareEDS& token, ByteView der) {
 
 TokenCertificates::TokenCertificates(HardwareEDS& token, std::string_view store)
     : token_(token),
-      objectHandles_(FindObjects(token, {{CKA_CLASS, CKO_CERTIFICATE}, {CKA_LABEL, AsBytes(store)}},
-                                 kMostCertificates)) {}
+      objectHandles_(FindObjects(token, {{CKA_CLASS, CKO_CERTIFICATE}, {CKA_LABEL, AsBytes(store)}})) {}
 
 Bytes TokenCertificates::getNextTokenCert() {
   Require(next_ < objectHandles_.size());

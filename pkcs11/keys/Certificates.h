@@ -17,7 +17,7 @@ Bytes getCertificateByContainerName(HardwareEDS& token, std::string_view label);
 
 void deleteCertificate(HardwareEDS& token, ByteView der);
 
-/// Reads the certificates of one store, up to 1024.
+/// Reads the certificates of one store, all of them.
 class TokenCertificates {
  public:
   TokenCertificates(HardwareEDS& token, std::string_view store);

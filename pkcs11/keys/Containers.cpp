@@ -61,15 +61,29 @@ bool checkKeyContainerName(HardwareEDS& token, std::string_view label) {
   return FindObjects(token, PublicKeyNamed(label), 1).empty();
 }
 
+std::optional<CK_OBJECT_HANDLE> FindContainer(HardwareEDS& token, std::string_view label) {
+  const Handles publicKeys = FindObjects(token, PublicKeyNamed(label));
+  const Handles privateKeys = FindObjects(token, {{CKA_CLASS, CKO_PRIVATE_KEY}, {CKA_LABEL, AsBytes(label)}});
+  // Whichever pair the token lists first could be another's, planted under the name.
+  Require(publicKeys.size() <= 1 && privateKeys.size() <= 1, Error::TokenAmbiguousName);
+  return publicKeys.empty() ? std::nullopt : std::optional(publicKeys.front());
+}
+
+CK_OBJECT_HANDLE ContainerPublicKey(HardwareEDS& token, std::string_view label) {
+  const auto publicKey = FindContainer(token, label);
+  Require(publicKey.has_value(), Error::TokenPublicKeyNotFound);
+  return *publicKey;
+}
+
 std::optional<CK_OBJECT_HANDLE> CertificateOf(HardwareEDS& token, std::string_view label) {
-  const auto publicKey = FindFirst(token, PublicKeyNamed(label), Error::TokenPublicKeyNotFound);
+  const CK_OBJECT_HANDLE publicKey = ContainerPublicKey(token, label);
   return CertificateWith(token, ReadAttribute(token, publicKey, CKA_ID), publicKey);
 }
 
 void deleteKeyContainer(HardwareEDS& token, std::string_view label) {
   const AutoLogger trace(__func__);
   Require(!label.empty());
-  const auto publicKey = FindFirst(token, PublicKeyNamed(label), Error::TokenPublicKeyNotFound);
+  const CK_OBJECT_HANDLE publicKey = ContainerPublicKey(token, label);
   const Bytes id = ReadAttribute(token, publicKey, CKA_ID);
   // Other software may have given another private key the same ID, so the label has to match as well.
   const auto privateKey =

@@ -23,6 +23,13 @@ Bytes ChooseContainerId(HardwareEDS& token);
 /// Whether the name is free.
 bool checkKeyContainerName(HardwareEDS& token, std::string_view label);
 
+/// The public key of the container, if there is one. Fails with Error::TokenAmbiguousName when more than
+/// one public key, or more than one private key, carries the name; private keys show only after a login.
+std::optional<CK_OBJECT_HANDLE> FindContainer(HardwareEDS& token, std::string_view label);
+
+/// The same, failing with Error::TokenPublicKeyNotFound when there is none.
+CK_OBJECT_HANDLE ContainerPublicKey(HardwareEDS& token, std::string_view label);
+
 /// The certificate with the container's CKA_ID that holds its public key, if there is one.
 std::optional<CK_OBJECT_HANDLE> CertificateOf(HardwareEDS& token, std::string_view label);
 

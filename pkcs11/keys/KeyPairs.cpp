@@ -41,6 +41,9 @@ PairTemplates ContainerTemplates(ByteView id, std::string_view label, uint32_t k
                     {CKA_LABEL, AsBytes(label)}};
   };
   PairTemplates templates{keyOfClass(CKO_PUBLIC_KEY), keyOfClass(CKO_PRIVATE_KEY)};
+  // Whatever the token's defaults are, the private key never leaves it.
+  templates.privateKey.Add({CKA_SENSITIVE, true});
+  templates.privateKey.Add({CKA_EXTRACTABLE, false});
   if (keySpec & (ZORV_KEY_EXCHANGE | ZORV_KEY_SIGNATURE)) {
     templates.publicKey.Add({CKA_VERIFY, true});
     templates.privateKey.Add({CKA_SIGN, true});
@@ -93,10 +96,9 @@ KeyPair generateKeyPair(HardwareEDS& token, const Config& config, const KeyParam
 CK_OBJECT_HANDLE getPublicKeyByName(HardwareEDS& token, const KeyParam& request) {
   const AutoLogger trace(__func__);
   Require(!TextOrEmpty(request.containerName).empty(), Error::TokenUnknownParameters);
-  const SearchOutcome found = TrySearch(token, PublicKeyNamed(LabelOf(request.containerName)), 1);
-  Check(found.started, Error::TokenSearchInitFailed);
-  if (found.handles.empty()) FailOnToken(found.searched, Error::TokenSearchFailed);
-  return found.handles.front();
+  const auto publicKey = FindContainer(token, LabelOf(request.containerName));
+  if (!publicKey) FailOnToken(CKR_OK, Error::TokenSearchFailed);
+  return *publicKey;
 }
 
 }  // namespace pkcs11

@@ -32,13 +32,24 @@ Bytes KeyBytesOrEmpty(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, bool rsa) 
                          : EncodeRsaKey(modulus, AttributeOrEmpty(token, publicKey, CKA_PUBLIC_EXPONENT));
 }
 
+/// Whether the session shows the user's private objects.
+bool IsLoggedIn(HardwareEDS& token) {
+  CK_SESSION_INFO info{};
+  const CK_RV result = token.Call(&CK_FUNCTION_LIST::C_GetSessionInfo, &info);
+  return result != CKR_OK || info.state == CKS_RO_USER_FUNCTIONS || info.state == CKS_RW_USER_FUNCTIONS;
+}
+
 /// At least one.
 template <class Predicate>
 Handles FindKeys(HardwareEDS& token, CK_OBJECT_CLASS keyClass, Error missing, Predicate matches) {
   SearchOutcome keys = TrySearch(token, {{CKA_CLASS, keyClass}});
   Check(keys.started, Error::TokenSearchInitFailed);
   std::erase_if(keys.handles, std::not_fn(matches));
-  Require(!keys.handles.empty(), missing);
+  if (keys.handles.empty()) {
+    // Another thread may have ended the login that the search needed.
+    if (keyClass == CKO_PRIVATE_KEY && !IsLoggedIn(token)) FailOnToken(CKR_USER_NOT_LOGGED_IN, missing);
+    Fail(missing);
+  }
   return std::move(keys.handles);
 }
 

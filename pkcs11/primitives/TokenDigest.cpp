@@ -12,7 +12,11 @@ TokenDigest::TokenDigest(HardwareEDS& token, CK_MECHANISM_TYPE type)
   constexpr Error kFailure = Error::TokenDigestInitFailed;
   const Bytes parameter = type == CKM_GOSTR3411 ? EncodedOid(oid::kGostHashSet) : Bytes();
   CK_MECHANISM mechanism = MakeMechanism(type, parameter);
-  Check(operation_.Call(kFailure, &CK_FUNCTION_LIST::C_DigestInit, &mechanism), kFailure);
+  const CK_RV result = operation_.Call(kFailure, &CK_FUNCTION_LIST::C_DigestInit, &mechanism);
+  if (Passed(result, kFailure)) return;
+  // Nothing is wrong with the data: the token cannot make this digest.
+  if (result == CKR_MECHANISM_INVALID) Fail(Error::NoSuitableAlgorithm);
+  Fail();
 }
 
 void TokenDigest::digestUpdate(ByteView data) {

@@ -28,8 +28,11 @@ void signDigestInit(HardwareEDS& token, CK_OBJECT_HANDLE privateKey, CK_MECHANIS
 
 bool verifyDigestInit(HardwareEDS& token, CK_OBJECT_HANDLE publicKey, CK_MECHANISM mechanism) {
   const AutoLogger trace(__func__);
-  return Passed(token.Call(&CK_FUNCTION_LIST::C_VerifyInit, &mechanism, publicKey),
-                Error::TokenVerifyInitFailed);
+  const CK_RV result = token.Call(&CK_FUNCTION_LIST::C_VerifyInit, &mechanism, publicKey);
+  if (Passed(result, Error::TokenVerifyInitFailed)) return true;
+  // Nothing is wrong with the signature: the token cannot judge it.
+  if (result == CKR_MECHANISM_INVALID) RecordError(Error::NoSuitableAlgorithm);
+  return false;
 }
 
 }  // namespace

@@ -83,4 +83,9 @@ HardwareEDS& LockedSession::operator*() const {
   return *token_;
 }
 
+HardwareEDS& LockedSession::Open(Error failure) const {
+  if (!token_) FailOnToken(CKR_SESSION_CLOSED, failure);
+  return *token_;
+}
+
 }  // namespace pkcs11

@@ -74,6 +74,10 @@ class LockedSession {
   HardwareEDS& operator*() const;
   HardwareEDS* operator->() const { return &**this; }
 
+  /// For work that began on a session and may have outlived it: raises with `failure` and the code of
+  /// CKR_SESSION_CLOSED when it is empty.
+  HardwareEDS& Open(Error failure) const;
+
  private:
   std::shared_ptr<HardwareEDS> token_;
   std::unique_lock<std::recursive_mutex> lock_;

@@ -8,6 +8,7 @@
 #include <new>
 #include <thread>
 
+#include "pkcs11/session/ModuleFile.h"
 #include "runtime/files/Paths.h"
 #include "zorv/tokens.h"
 
@@ -57,9 +58,9 @@ CK_RV pkcs11UnlockMutex(void* mutex) {
 
 /// Under the lock too: the loader makes a second thread wait until the module's own initialisers have run,
 /// but in a way that the thread sanitizer cannot see, so it would take C_Initialize for a race with them.
-void* LoadModule(const wchar_t* path) {
+void* LoadModule(const wchar_t* path, std::wstring& complaint) {
   const SharesLock lock;
-  return LOAD_LIBRARY(path);
+  return LoadModuleFile(NativePath(path), complaint);
 }
 
 }  // namespace
@@ -68,17 +69,23 @@ void Module::Unload::operator()(void* library) const {
   dlclose(library);
 }
 
-Module::Module(const wchar_t* path, const char* caller, Error loadFailure) : library_(LoadModule(path)) {
-  const auto require = [&](bool loaded, const wchar_t* complaint) {
+Module::Module(const wchar_t* path, const char* caller, Error loadFailure) {
+  const auto require = [&](bool loaded, std::wstring_view complaint) {
     if (!loaded) LoggerRouting::AddTraceMessage(caller, complaint);
     Require(loaded, loadFailure);
   };
-  require(library_ != nullptr, L" can't load library");
+  std::wstring complaint;
+  library_.reset(LoadModule(path, complaint));
+  require(library_ != nullptr, complaint);
   const auto getList = reinterpret_cast<CK_C_GetFunctionList>(dlsym(library_.get(), "C_GetFunctionList"));
   require(getList, L" can't get proc address");
 
   const SharesLock lock;
-  getList(&functionList_);
+  // A list that comes with a failure may be half made.
+  if (const CK_RV listed = getList(&functionList_); listed != CKR_OK) {
+    LoggerRouting::AddTraceMessage(caller, L" can't get function list");
+    FailOnToken(listed, loadFailure);
+  }
   require(functionList_, L" can't get function list");
   const Module* other = OtherShare();
   initializedByUs_ = other ? other->initializedByUs_ : Initialize();

@@ -23,8 +23,9 @@ class Operation {
   template <class Function, class... Args>
   CK_RV Call(Error lost, Function function, Args... args) const {
     const LockedSession token(token_);
-    Require(token && handle_ != CK_INVALID_HANDLE, lost);
-    return token->module().Call(function, handle_, args...);
+    const HardwareEDS& open = token.Open(lost);
+    Require(handle_ != CK_INVALID_HANDLE, lost);
+    return open.module().Call(function, handle_, args...);
   }
 
   /// Runs the final function, gives its output and ends the operation.

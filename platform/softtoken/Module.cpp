@@ -94,6 +94,16 @@ void Module::RaiseDueFault(const std::string& function) {
   }
 }
 
+CK_RV Module::ListingResult() {
+  const std::scoped_lock lock(mutex_);
+  try {
+    RaiseDueFault("C_GetFunctionList");
+    return CKR_OK;
+  } catch (const Refusal& refusal) {
+    return refusal.result;
+  }
+}
+
 void Module::Reset() {
   const std::scoped_lock lock(mutex_);
   token_ = Token();
@@ -136,7 +146,7 @@ CK_RV C_GetFunctionList(CK_FUNCTION_LIST** functionList) {
   static CK_FUNCTION_LIST list = softtoken::MakeFunctionList();
   if (!functionList) return CKR_ARGUMENTS_BAD;
   *functionList = &list;
-  return CKR_OK;
+  return softtoken::Module::Instance().ListingResult();
 }
 
 softtoken::Control* GetSoftTokenControl() {

@@ -16,6 +16,9 @@ class Module final : public Control {
   CK_RV Serve(Call call, const std::function<void(Token&)>& work,
               const std::function<void(Token&)>& onFailure);
 
+  /// What C_GetFunctionList answers, having given the list all the same: CKR_OK unless a fault is due.
+  CK_RV ListingResult();
+
   void Reset() override;
   void Configure(const Switches& switches) override;
   void Inject(const Fault& fault) override;

@@ -21,6 +21,9 @@ softtoken::Attributes Object(CK_OBJECT_CLASS objectClass, std::string_view label
   return {{CKA_CLASS, Number(objectClass)}, {CKA_LABEL, Text(label)}, {CKA_ID, FromHex(id)}};
 }
 
+/// What every private key's template says, whatever the token's defaults are.
+const Template kUnreadable = {{CKA_SENSITIVE, Flag(true)}, {CKA_EXTRACTABLE, Flag(false)}};
+
 KeyParam GostKey(const wchar_t* container) {
   return NewKeyParam(KeyKind::GostXchA, kSoftTokenPin, container);
 }
@@ -28,15 +31,18 @@ KeyParam GostKey(const wchar_t* container) {
 TEST_F(TokenContainers, AGostPairIsAskedForWithTheseTemplates) {
   ASSERT_TRUE(Succeeded(TryRequest(GostKey(L"имя"))));
   const auto expected = [](CK_OBJECT_CLASS keyClass, CK_ATTRIBUTE_TYPE use) {
-    return Template{{CKA_CLASS, Number(keyClass)},
-                    {CKA_ID, FromHex("01000000")},
-                    {CKA_TOKEN, Flag(true)},
-                    {CKA_PRIVATE, Flag(keyClass == CKO_PRIVATE_KEY)},
-                    {CKA_LABEL, Text("имя")},
-                    {use, Flag(true)},
-                    {CKA_DERIVE, Flag(true)},
-                    {CKA_KEY_TYPE, Number(CKK_GOSTR3410)},
-                    {CKA_GOSTR3410_PARAMS, FromHex("06072a850302022400")}};
+    Template attributes{{CKA_CLASS, Number(keyClass)},
+                        {CKA_ID, FromHex("01000000")},
+                        {CKA_TOKEN, Flag(true)},
+                        {CKA_PRIVATE, Flag(keyClass == CKO_PRIVATE_KEY)},
+                        {CKA_LABEL, Text("имя")}};
+    if (keyClass == CKO_PRIVATE_KEY)
+      attributes.insert(attributes.end(), kUnreadable.begin(), kUnreadable.end());
+    attributes.insert(attributes.end(), {{use, Flag(true)},
+                                         {CKA_DERIVE, Flag(true)},
+                                         {CKA_KEY_TYPE, Number(CKK_GOSTR3410)},
+                                         {CKA_GOSTR3410_PARAMS, FromHex("06072a850302022400")}});
+    return attributes;
   };
   EXPECT_THAT(
       token.TakeCalls("C_GenerateKeyPair").at(0).templates,
@@ -62,7 +68,8 @@ TEST_F(TokenContainers, StbAndDstuPairsAreAskedForAsTheirSectionsSay) {
       {L"CKM_BDS_KEY_PAIR_GEN", 1022, 0x8E100017, {}, {{0x8E100002, FromHex("060b2a7000020089180203 0301")}}},
       {L"no such section", 0, CKM_RSA_PKCS_KEY_PAIR_GEN},
   };
-  constexpr size_t kCommonAttributes = 5;
+  // Those of both keys, and for the private one kUnreadable.
+  constexpr size_t kCommonAttributes[] = {5, 7};
   for (const auto& [section, bits, mechanism, parameter, publicExtra, privateExtra] : kCases) {
     SCOPED_TRACE(Narrow(section));
     const KeyParam key{
@@ -72,7 +79,7 @@ TEST_F(TokenContainers, StbAndDstuPairsAreAskedForAsTheirSectionsSay) {
     EXPECT_EQ(call.mechanism, mechanism);
     EXPECT_EQ(call.parameter, parameter);
     const auto extra = [&](size_t i) {
-      return Template(call.templates[i].begin() + kCommonAttributes, call.templates[i].end());
+      return Template(call.templates[i].begin() + kCommonAttributes[i], call.templates[i].end());
     };
     EXPECT_EQ(extra(0), publicExtra);
     EXPECT_EQ(extra(1), privateExtra);
@@ -117,7 +124,8 @@ TEST_F(TokenContainers, ANameIsTakenHoweverManyKeysComeFirst) {
 
   OutRecord<CryptoProvParam, FreeCryptoProvParam> provider;
   ASSERT_TRUE(Succeeded(GetCryptoProvParam(L"token", &provider.pointer)));
-  EXPECT_EQ(provider->containerCount, 128u);
+  ASSERT_EQ(provider->containerCount, 200u) << "all of them, whatever the token gives in one round";
+  EXPECT_STREQ(provider->containers[199], L"199");
 }
 
 TEST_F(TokenContainers, AFailedGenerationLeavesNothing) {
@@ -201,6 +209,17 @@ TEST_F(TokenContainers, KeepTheirCertificates) {
   EXPECT_TRUE(Succeeded(DeleteContainer(&withoutPin)));
   EXPECT_EQ(ObjectCount(), 3u);
   EXPECT_TRUE(token->Inspect().loggedIn) << "the login was the caller's";
+}
+
+TEST_F(TokenContainers, ACertificateGoesToNoContainerWhoseNameTwoKeysCarry) {
+  const TestCert root = TestCert::Root();
+  const Signer signer(root, {.pin = kSoftTokenPin});
+  const DeviceInfo device = signer.Device();
+  token->Plant(Object(CKO_PUBLIC_KEY, Narrow(signer.container), "aabbccdd"));
+  const size_t objects = ObjectCount();
+  EXPECT_TRUE(FailedWith(InstallCertToDevice(signer.der.data(), signer.der.size(), &device), {70055}));
+  EXPECT_EQ(ObjectCount(), objects);
+  ExpectAtRest();
 }
 
 TEST_F(TokenContainers, OnlyACertificateOfTheirOwnKeyIsTheirs) {

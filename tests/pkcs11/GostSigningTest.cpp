@@ -103,6 +103,7 @@ TEST_F(GostSigning, AFailedSignatureLogsOut) {
       {{"C_FindObjectsInit"}, {70014, 71011}},
       {{"C_FindObjects"}, {70049}},
       {{"C_DigestInit"}, {70006, 71011}},
+      {{"C_DigestInit", CKR_MECHANISM_INVALID}, {70006, 71021, 1007}},
       {{"C_DigestUpdate"}, {70008, 71011}},
       {{"C_DigestFinal"}, {70009, 71011}},
       {{"C_SignInit", CKR_KEY_FUNCTION_NOT_PERMITTED}, {70010, 71019}},
@@ -128,7 +129,7 @@ TEST_F(GostSigning, TheCallersLoginServesOneSignature) {
   ASSERT_TRUE(Succeeded(pkcs11Login(kSoftTokenPin, 1)));
   EXPECT_TRUE(FailedWith(TrySign(signer, kSoftTokenPin), {70004, 71044}));
   EXPECT_TRUE(Succeeded(TrySign(signer, nullptr)));
-  EXPECT_TRUE(FailedWith(TrySign(signer, nullptr), {70048}));
+  EXPECT_TRUE(FailedWith(TrySign(signer, nullptr), {70048, 71045})) << "the login has ended";
 }
 
 TEST_F(GostSigning, ACancelledStreamEndsOnlyItsOwnLogin) {

@@ -1,9 +1,15 @@
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
 #include <barrier>
+#include <cstdio>
 #include <thread>
 
 #include "base/Oids.h"
 #include "tests/pkcs11/TokenTest.h"
 #include "tests/runtime/TraceLog.h"
+#include "tests/support/Child.h"
 
 namespace {
 
@@ -20,6 +26,55 @@ std::map<std::string, std::string> Listed(const wchar_t* module) {
   pkcs11FreeTokenInfos(&tokens, count);
   EXPECT_EQ(tokens, nullptr);
   return labels;
+}
+
+namespace fs = std::filesystem;
+
+/// A private folder beside the test program, outside the home, where every folder from the root down can be
+/// trusted.
+class TrustedFolder {
+ public:
+  TrustedFolder() {
+    std::string name = (fs::read_symlink("/proc/self/exe").parent_path() / "modules-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp");
+    path_ = name;
+  }
+  TrustedFolder(const TrustedFolder&) = delete;
+  TrustedFolder& operator=(const TrustedFolder&) = delete;
+  ~TrustedFolder() { fs::remove_all(path_); }
+
+  const fs::path& operator*() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+uid_t Nobody() {
+  return getpwnam("nobody")->pw_uid;
+}
+
+/// A copy of our module, owned as given.
+fs::path CopyOfModule(const SoftToken& token, const fs::path& to, uid_t owner, fs::perms mode) {
+  fs::copy_file(Narrow(token.Path()), to, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(chown(to.c_str(), owner, owner), 0);
+  fs::permissions(to, mode);
+  return to;
+}
+
+fs::path FolderOf(const fs::path& path, uid_t owner, fs::perms mode) {
+  fs::create_directory(path);
+  EXPECT_EQ(chown(path.c_str(), owner, owner), 0);
+  fs::permissions(path, mode);
+  return path;
+}
+
+int EnumTokens(const fs::path& module) {
+  uint32_t count = 0;
+  tokenInfo** tokens = nullptr;
+  const int result = pkcs11EnumTokens(Wide(module.string()).c_str(), &count, &tokens);
+  pkcs11FreeTokenInfos(&tokens, count);
+  return result;
 }
 
 int HashSomething() {
@@ -99,6 +154,17 @@ TEST(TokenSession, ThreadsUseSeveralModulesAtOnce) {
   EXPECT_EQ(session_mutex, 0);
 }
 
+TEST(TokenSession, EachPathLoadsItsOwnModuleWhateverWasLoadedBefore) {
+  const SoftToken token;
+  const SoftHsm hsm;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Listed(token.Path()).count(softtoken::kSerialNumber), 1u);
+    const auto listed = Listed(kSoftHsmPath);
+    EXPECT_EQ(listed.count(softtoken::kSerialNumber), 0u);
+    EXPECT_EQ(listed.count(hsm.serialNumber), 1u);
+  }
+}
+
 TEST(TokenSession, AFailedOpenGivesItsCodesAndHoldsNothing) {
   const SoftToken token;
   const struct {
@@ -107,6 +173,7 @@ TEST(TokenSession, AFailedOpenGivesItsCodesAndHoldsNothing) {
     const char* serial;
     Codes codes;
   } kCases[] = {
+      {{"C_GetFunctionList", CKR_GENERAL_ERROR}, 0, nullptr, {70003, 71003, 70052}},
       {{"C_Initialize", CKR_CANT_LOCK}, 0, nullptr, {70003, 71007, 70001}},
       {{"C_GetSlotList", CKR_VENDOR_DEFINED, 1}, 0, nullptr, {70003, 71004, 70002}},
       {{"C_OpenSession", CKR_SESSION_COUNT}, 0, nullptr, {70003, 71031, 70003}},
@@ -139,6 +206,104 @@ TEST(TokenSession, WhatIsNoModuleIsRefused) {
   EXPECT_TRUE(FailedWith(pkcs11EnumTokens(kSoftHsmPath, nullptr, &tokens), {1006}));
   EXPECT_EQ(count, 7u);
   pkcs11FreeTokenInfos(nullptr, 1);
+}
+
+TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
+  const SoftToken token;
+  const TrustedFolder folder;
+  const uid_t nobody = Nobody();
+  constexpr auto kOwn = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
+  const fs::path shared = FolderOf(folder / "shared", nobody, fs::perms::all);
+  const fs::path nobodys = FolderOf(folder / "nobodys", nobody, kOwn);
+  const fs::path own = CopyOfModule(token, folder / "own.so", 0, kOwn);
+  const fs::path planted = CopyOfModule(token, shared / "planted.so", nobody, fs::perms::all);
+  fs::create_symlink(planted, folder / "to-planted.so");
+  fs::create_symlink(own, shared / "to-own.so");
+  fs::create_symlink(shared, folder / "through-link");
+  fs::create_symlink(own, folder / "to-own.so");
+  const fs::path sharedGroup = CopyOfModule(token, folder / "group.so", 0, kOwn | fs::perms::group_write);
+  // Its group has other members; a group-writable file of a group that only its owner has would pass.
+  ASSERT_EQ(chown(sharedGroup.c_str(), 0, Nobody()), 0);
+  constexpr uint32_t kForeignOwner = 13042, kSharedGroup = 13043, kOpenToAll = 13044;
+  const struct {
+    fs::path module;
+    uint32_t refusal;  // why the module is passed over, or 0 when it loads
+  } kCases[] = {
+      {own, 0},
+      {folder / "to-own.so", 0},
+      {kSoftHsmPath, 0},
+      // As for the stores, the folders above the home are not judged.
+      {CopyOfModule(token, fs::current_path() / "in-home.so", 0, kOwn), 0},
+      {planted, kForeignOwner},
+      {folder / "to-planted.so", kForeignOwner},
+      {shared / "to-own.so", kForeignOwner},
+      {folder / "through-link" / "planted.so", kForeignOwner},
+      {CopyOfModule(token, shared / "roots.so", 0, kOwn), kForeignOwner},
+      {CopyOfModule(token, nobodys / "nobodys.so", nobody, kOwn), kForeignOwner},
+      {CopyOfModule(token, folder / "nobodys.so", nobody, kOwn), kForeignOwner},
+      {sharedGroup, kSharedGroup},
+      {CopyOfModule(token, folder / "others.so", 0, kOwn | fs::perms::others_write), kOpenToAll},
+  };
+  for (const auto& [module, refusal] : kCases) {
+    SCOPED_TRACE(module);
+    const std::wstring name = Wide(module.string());
+    if (refusal == 0) {
+      EXPECT_TRUE(Succeeded(EnumTokens(module)));
+    } else {
+      const size_t complaints = Occurrences("can be written by another user", ReadText(LogOf()));
+      EXPECT_TRUE(FailedWith(EnumTokens(module), {refusal, 70052}));
+      EXPECT_TRUE(FailedWith(pkcs11OpenSession(name.c_str(), 0), {refusal, 70052, 70003}));
+      EXPECT_EQ(Occurrences("can be written by another user", ReadText(LogOf())), complaints + 2);
+    }
+    pkcs11CloseSession();
+  }
+}
+
+TEST(TokenSession, TheModuleThatWasCheckedIsTheOneLoaded) {
+  const SoftToken token;
+  const TrustedFolder folder;
+  const fs::path module = folder / "module.so", other = folder / "other";
+  CopyOfModule(token, module, 0, fs::perms::owner_all);
+  ASSERT_EQ(mkfifo(other.c_str(), 0600), 0);
+  const std::jthread swapper([&](const std::stop_token& stop) {
+    while (!stop.stop_requested())
+      renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  });
+  const Child lister(
+      [&] {
+        for (int i = 0; i < 300; ++i) EnumTokens(module);
+        return true;
+      },
+      30);
+  EXPECT_TRUE(lister.Succeeds()) << "a FIFO was opened as the module";
+}
+
+TEST(TokenSession, AModuleSwappedInAfterTheCheckIsNeverLoaded) {
+  const SoftToken token;
+  const SoftHsm hsm;
+  const TrustedFolder folder;
+  const fs::path module = folder / "module.so", planted = folder / "planted.so";
+  CopyOfModule(token, module, 0, fs::perms::owner_all);
+  fs::copy_file(fs::canonical(Narrow(kSoftHsmPath)), planted);
+  ASSERT_EQ(chown(planted.c_str(), Nobody(), Nobody()), 0);
+  fs::permissions(planted, fs::perms::all);
+  // Stopped however the test ends.
+  const std::jthread swapper([&](const std::stop_token& stop) {
+    while (!stop.stop_requested())
+      renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, planted.c_str(), RENAME_EXCHANGE);
+  });
+  int loads = 0, plantedLoads = 0;
+  for (int i = 0; i < 300; ++i) {
+    uint32_t count = 0;
+    tokenInfo** tokens = nullptr;
+    if (!pkcs11EnumTokens(Wide(module.string()).c_str(), &count, &tokens)) continue;
+    ++loads;
+    for (const tokenInfo* info : std::span(tokens, count))
+      plantedLoads += info->serialNumber == hsm.serialNumber;
+    pkcs11FreeTokenInfos(&tokens, count);
+  }
+  EXPECT_EQ(plantedLoads, 0) << "the file that was judged is not the one that was loaded";
+  EXPECT_GT(loads, 0) << "our own module was never loaded";
 }
 
 TEST(TokenSession, AModuleThatTheHostInitialisedIsLeftToIt) {

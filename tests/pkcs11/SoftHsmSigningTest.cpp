@@ -28,9 +28,15 @@ class OnSoftHsm : public testing::Test {
     return Signer(root, {.pin = hsm.pin, .cert = {.digest = "sha1"}, .keyBits = kKeyBits});
   }
 
-  void Plant(const std::string& keyFile, const std::string& type, const std::string& id) const {
-    const Bytes key = OpenSsl({type == "pubkey" ? "pkey -pubout" : "pkey", "-outform DER -in", keyFile});
-    hsm.Tool({"--write-object", key, "--type", type, "--id", id, "--label planted --usage-sign"});
+  void Plant(const std::string& keyFile, const std::string& type, const std::string& id,
+             const std::string& label = "planted") const {
+    PlantDer(OpenSsl({type == "pubkey" ? "pkey -pubout" : "pkey", "-outform DER -in", keyFile}), type, id,
+             label);
+  }
+
+  void PlantDer(const Bytes& key, const std::string& type, const std::string& id,
+                const std::string& label) const {
+    hsm.Tool({"--write-object", key, "--type", type, "--id", id, "--label", label, "--usage-sign"});
   }
 
   const SoftHsm hsm;
@@ -83,6 +89,21 @@ TEST_F(OnSoftHsm, VerifiesWhatOpenSslSigned) {
   EXPECT_FALSE(Verify(message).Signer().signatureValid);
 }
 
+TEST_F(OnSoftHsm, ADigestThatTheTablesCannotMakeIsAnUnsupportedAlgorithm) {
+  Trust(root);
+  InstallCrl(root.Crl({.digest = "sha1"}));
+  const TestCert signer = root.Issue({.digest = "sha1"});
+  const Bytes attached = PeerSigned(signer, content, "-nodetach -md sha256");
+  const Bytes detached = PeerSigned(signer, content, "-md sha256");
+  hsm.Open();
+  // The default tables have no row for SHA-256: no verdict, and no broken signature either.
+  for (const Verification& outcome :
+       {Verify(attached), VerifyStreamed(1000, attached), Verify(detached, content)}) {
+    EXPECT_FALSE(outcome.completed) << outcome;
+    EXPECT_THAT(outcome.codes, testing::Contains(1007)) << outcome;
+  }
+}
+
 TEST_F(OnSoftHsm, HashesOfOneSessionDoNotDisturbEachOther) {
   hsm.Open();
   const Signer signer = NewSigner();
@@ -107,12 +128,41 @@ TEST_F(OnSoftHsm, HashesOfOneSessionDoNotDisturbEachOther) {
   EXPECT_EQ(VerifiedByOpenSsl(Sign(signer, content), root), content);
 }
 
+TEST_F(OnSoftHsm, WorkThatLostItsSessionOrLoginSaysSo) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const Bytes digest = OpenSsl({"dgst -sha1 -binary", content});
+  MustSucceed(pkcs11Login(signer.Pin(), 1));
+  SignDigest(signer, digest);
+  OutBuffer out;
+  EXPECT_TRUE(FailedWith(SignHash(digest.data(), digest.size(), signer.der.data(), signer.der.size(), 0,
+                                  nullptr, &out.data, &out.size),
+                         {70048, 71045}))
+      << "the signature ended the login";
+
+  const std::pair<const char*, std::function<int()>> kStreams[] = {
+      {"signing", [&] { return CryptMessageUpdate(content.data(), content.size(), true); }},
+      {"hashing", [&] { return UpdateHashFile(content.data(), content.size()); }},
+  };
+  for (const auto& [name, resume] : kStreams) {
+    SCOPED_TRACE(name);
+    hsm.Open();
+    StartSigning(signer, 0, L"signed");
+    MustSucceed(InitHashFile(oid::kSha1));
+    MustSucceed(CryptMessageUpdate(content.data(), 100, false));
+    MustSucceed(UpdateHashFile(content.data(), 100));
+    pkcs11CloseSession();
+    EXPECT_FALSE(resume());
+    EXPECT_THAT(TakeErrors(), testing::Contains(71030)) << "the session was closed";
+    CancelCreateEdsOperation();
+  }
+}
+
 TEST_F(OnSoftHsm, EmptyInputHashes) {
   hsm.Open();
   ASSERT_TRUE(Succeeded(InitHashFile(oid::kSha1)));
   EXPECT_EQ(FinishHash(), FromHex("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
-  EXPECT_TRUE(FailedWith(InitHashFile(oid::kSha256), {70006, 71021}))
-      << "the default tables have no row for it";
+  EXPECT_TRUE(FailedWith(InitHashFile(oid::kSha256), {1007})) << "the default tables have no row for it";
 }
 
 TEST_F(OnSoftHsm, APlantedPrivateKeySurvivesGenerationAndDeletion) {
@@ -128,6 +178,124 @@ TEST_F(OnSoftHsm, APlantedPrivateKeySurvivesGenerationAndDeletion) {
   EXPECT_TRUE(Succeeded(DeleteContainer(&device)));
   EXPECT_THAT(hsm.Tool({"--list-objects"}), testing::AllOf(HasSubstr("planted"), Not(HasSubstr("ключ"))));
   EXPECT_TRUE(FailedWith(DeleteContainer(&device), {70049}));
+}
+
+TEST_F(OnSoftHsm, NoWayOfSigningHandsOutASignatureByAnotherKeyThanTheCertificates) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const std::string container = Narrow(signer.container);
+  const Bytes digest = OpenSsl({"dgst -sha1 -binary", content});
+  // Each gives whether it made a signature, and what it wrote.
+  const std::pair<const char*, std::function<std::pair<bool, Bytes>()>> kWays[] = {
+      {"SignData",
+       [&] {
+         OutBuffer out;
+         const int made = SignData(content.data(), content.size(), signer.der.data(), signer.der.size(),
+                                   signer.Pin(), nullptr, ZORV_SIGN_IN_MEMORY, &out.data, &out.size);
+         return std::pair(made == 1, out.bytes());
+       }},
+      {"SignHash",
+       [&] {
+         MustSucceed(pkcs11Login(signer.Pin(), 1));
+         OutBuffer out;
+         const int made = SignHash(digest.data(), digest.size(), signer.der.data(), signer.der.size(), 0,
+                                   nullptr, &out.data, &out.size);
+         return std::pair(made == 1, out.data ? Attach(out.bytes(), content) : Bytes());
+       }},
+      {"streamed",
+       [&] {
+         std::filesystem::remove("streamed");
+         const bool made = InitCreateEdsWithPin(signer.der.data(), signer.der.size(), L"streamed", nullptr, 0,
+                                                signer.Pin()) &&
+                           CryptMessageUpdate(content.data(), content.size(), false) &&
+                           CryptMessageUpdate(nullptr, 0, true);
+         return std::pair(made, std::filesystem::exists("streamed") ? ReadFile("streamed") : Bytes());
+       }},
+  };
+  const Bytes genuinePublicKey = OpenSsl(
+      {"pkey -pubin -outform DER -in", ScratchFile(OpenSsl({"x509 -pubkey -noout -in", signer.certFile}))});
+  const std::pair<const char*, std::function<void()>> kTamperings[] = {
+      {"none", [] {}},
+      {"another private key under the pair's ID and label",
+       [&] {
+         hsm.Tool({"--delete-object --type privkey --id 01000000"});
+         Plant(root.keyFile, "privkey", "01000000", container);
+       }},
+      {"a copy of the public key under another ID",
+       [&] {
+         hsm.Tool({"--delete-object --type pubkey --id 01000000"});
+         PlantDer(genuinePublicKey, "pubkey", "0a0b0c0d", "copy");
+         Plant(root.keyFile, "privkey", "0a0b0c0d", "copy");
+       }},
+  };
+  for (const auto& [tampering, tamper] : kTamperings) {
+    tamper();
+    for (const auto& [way, sign] : kWays) {
+      SCOPED_TRACE(std::string(tampering) + ", " + way);
+      const auto [made, written] = sign();
+      if (std::string_view(tampering) == "none") {
+        ASSERT_TRUE(made);
+        EXPECT_EQ(VerifiedByOpenSsl(written, root), content);
+        continue;
+      }
+      EXPECT_FALSE(made);
+      EXPECT_THAT(TakeErrors(), testing::Contains(70054)) << "the token signed with another key";
+      // A stream has written the content as it went, but never a signature.
+      if (std::string_view(way) == "streamed") {
+        EXPECT_FALSE(
+            TryOpenSsl({"cms -verify -binary -inform DER -in", written, "-CAfile", root.certFile}).ok());
+      } else {
+        EXPECT_EQ(written, Bytes());
+      }
+    }
+  }
+}
+
+TEST_F(OnSoftHsm, WithTheProvidersLeftOutTheTokenChecksItsSignatureWithTheCertificatesKey) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const wchar_t* const others[] = {kGostProviderName};
+  SetTrustedCSP(others, 1);
+  const Bytes message = Sign(signer, content);
+  SetTrustedCSP(nullptr, 0);
+  EXPECT_EQ(VerifiedByOpenSsl(message, root), content);
+}
+
+TEST_F(OnSoftHsm, AGeneratedPrivateKeyIsSensitiveAndNeverExtractable) {
+  hsm.Open();
+  ASSERT_TRUE(Succeeded(TryRequest(RsaKey(L"kept"))));
+  EXPECT_THAT(
+      hsm.Tool({"--list-objects --type privkey"}),
+      testing::AllOf(HasSubstr("kept"),
+                     testing::ContainsRegex("Access: +sensitive, always sensitive, never extractable")));
+}
+
+TEST_F(OnSoftHsm, ANameThatTwoKeysCarryNamesNoContainer) {
+  hsm.Open();
+  const Signer signer = NewSigner();
+  const DeviceInfo device = signer.Device();
+  KeyParam existing = RsaKey(signer.container.c_str());
+  existing.createNew = false;
+  existing.keyGenSection = nullptr;
+  const std::pair<const char*, std::function<int()>> kCalls[] = {
+      {"DeleteContainer", [&] { return DeleteContainer(&device); }},
+      {"CreateCertRequest", [&] { return TryRequest(existing); }},
+      {"GetCertFromDevice",
+       [&] {
+         OutBuffer cert;
+         return GetCertFromDevice(&device, &cert.data, &cert.size);
+       }},
+  };
+  for (const char* type : {"privkey", "pubkey"}) {
+    Plant(root.keyFile, type, "aabbccdd", Narrow(signer.container));
+    const std::string objects = hsm.Tool({"--list-objects"});
+    for (const auto& [name, call] : kCalls) {
+      SCOPED_TRACE(std::string(type) + " " + name);
+      EXPECT_TRUE(FailedWith(call(), {70055}));
+    }
+    EXPECT_EQ(hsm.Tool({"--list-objects"}), objects);
+  }
+  EXPECT_EQ(VerifiedByOpenSsl(Sign(signer, content), root), content) << "the certificate still finds its key";
 }
 
 TEST_F(OnSoftHsm, AnImportedPairOpensByItsName) {

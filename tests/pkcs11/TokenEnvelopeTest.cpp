@@ -228,7 +228,7 @@ TEST_F(TokenEnvelope, AWrongPinIsTriedOnce) {
 TEST_F(TokenEnvelope, WithoutAPinTheCallersLoginServesAndStays) {
   const Bytes fromPeer = PeerEncrypt(kDocument, {me});
   EXPECT_EQ(Encrypt(kDocument, {me}, nullptr).errors, (Codes{12000, 70053}));
-  EXPECT_EQ(DecryptWhole(fromPeer).errors, (Codes{12007, 70048}));
+  EXPECT_EQ(DecryptWhole(fromPeer).errors, (Codes{12007, 71045, 70048})) << "not logged in";
 
   MustSucceed(pkcs11Login(kSoftTokenPin, CKU_USER));
   EXPECT_EQ(Encrypt(kDocument, {me}).errors, (Codes{12000, 71044, 70004}));

@@ -67,6 +67,14 @@ TEST_F(TokenObjects, CertificatesAreListedByStoreAndDeletedByValue) {
   EXPECT_TRUE(pkcs11Exp::DeleteCertFromDevice(*cert, {}));
   EXPECT_TRUE(FailedWith(pkcs11Exp::DeleteCertFromDevice(*cert, {}), {70048}));
   EXPECT_EQ(ObjectCount(), 1u);
+
+  constexpr size_t kMany = 1100;
+  for (size_t i = 0; i < kMany; ++i) {
+    token->Plant({{CKA_CLASS, softtoken::Number(CKO_CERTIFICATE)},
+                  {CKA_LABEL, ToBytes(AsBytes("ROOT"))},
+                  {CKA_VALUE, party.der}});
+  }
+  EXPECT_EQ(pkcs11::TokenCertificates(*session, "ROOT").getCountTokenCert(), kMany + 1) << "all of them";
 }
 
 TEST_F(TokenObjects, ATokenIsDescribedInOneLine) {
