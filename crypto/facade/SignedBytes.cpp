@@ -1,5 +1,6 @@
 #include "crypto/facade/SignedBytes.h"
 
+#include "runtime/errors/ErrorRouting.h"
 #include "runtime/errors/Failure.h"
 
 namespace {
@@ -40,4 +41,12 @@ bool VerifySignedBytes(const SubjectPublicKeyInfo& key, ByteView data, const Sig
   if (signature.algorithmOid.empty()) return false;
   const auto digest = HashOrRecord(digestOid.empty() ? signature.algorithmOid : digestOid, data, nullptr);
   return digest && Common::Verify(key, {digestOid, *digest}, signature);
+}
+
+Error UncheckableSignedBytes(const SubjectPublicKeyInfo& key, const std::string& signatureOid,
+                             std::string_view digestOid) {
+  const IsolatedErrors isolated;
+  // Without a digest of its own, the signature algorithm names the hash.
+  if (!Common::DigestInit(digestOid.empty() ? signatureOid : digestOid)) return Error::NoSupportedDigest;
+  return Common::OffersVerification(key, digestOid, signatureOid) ? Error::None : Error::NoSuitableAlgorithm;
 }

@@ -27,3 +27,9 @@ std::optional<MadeSignature> SignBytes(const SubjectPublicKeyInfo& key, const wc
 /// signature algorithm names the hash; CMS gives it apart.
 bool VerifySignedBytes(const SubjectPublicKeyInfo& key, ByteView data, const SignValueInfo& signature,
                        std::string_view digestOid = {});
+
+/// Why no signature of this kind by `key` could pass VerifySignedBytes however it was made:
+/// Error::NoSupportedDigest for a digest that the back end lacks, Error::NoSuitableAlgorithm for a signature
+/// algorithm or a key that it does not check; otherwise Error::None. Leaves the error record alone.
+Error UncheckableSignedBytes(const SubjectPublicKeyInfo& key, const std::string& signatureOid,
+                             std::string_view digestOid = {});

@@ -57,7 +57,9 @@ typedef struct DVCSCertItem {
 typedef struct Zorv_DVCSRequestInfo {
   int32_t service;
   DVCSDataInfo* data;
-  const char* hashOid; /* needed for service 4, and by GetDVCSRequestHashValue */
+  /* Needed for service 4, and by GetDVCSRequestHashValue. ASCII digits and dots, or CreateDVCSRequest fails
+   * with 1006. */
+  const char* hashOid;
   /* Services 2 and 5: sends the signature with hashes in place of the content. A file is then streamed. */
   bool byHash;
   /* Service 5: the issuer's name, then "#" and the hexadecimal content octets of each serial number that may

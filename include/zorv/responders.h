@@ -49,7 +49,9 @@ typedef struct OcspCertIdInfo {
 
 /* All zero for a signed request that carries no certificate. */
 typedef struct VerifySignedOcspRequestInfo {
-  uint32_t valid; /* 1 when the key of this certificate signed the request; trusting it is up to the caller */
+  /* 1 when the key of this certificate signed the request; trusting it is up to the caller. 0 also for a
+   * signature in an algorithm that is not checked (docs/limits.md). */
+  uint32_t valid;
   uint8_t* certDer; /* the first certificate that the request carries */
   uint32_t certLen;
 } VerifySignedOcspRequestInfo;

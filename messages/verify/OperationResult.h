@@ -26,6 +26,8 @@ class OperationResult {
 
   const SignerData& Signer() const { return signer_; }
   bool SignatureValid() const { return signatureValid_; }
+  /// Why the signature value could not be checked at all; Error::None when it could.
+  Error Uncheckable() const { return uncheckable_; }
   bool IsAdvanced() const { return signer_.attrs.DetectIsAdvanced(); }
 
   /// Computes the certificate verdict anew: from its own proofs for an advanced signature, otherwise online.

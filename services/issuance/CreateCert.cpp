@@ -3,6 +3,7 @@
 #include "certdata/CertRequest.h"
 #include "certdata/extensions/CertExtensions.h"
 #include "certdata/extensions/KeyCodecs.h"
+#include "crypto/facade/SignedBytes.h"
 #include "runtime/time/Zorv_time.h"
 #include "services/issuance/CreateCertRequest.h"
 #include "services/issuance/Issuer.h"
@@ -12,8 +13,12 @@ namespace {
 
 AsnObject<CertificationRequest> AcceptRequest(ByteView data) {
   auto request = DecodeRequest(data);
-  Require(CreateCertRequestClass::CheckCertReqSignature(*request), Error::RequestSignatureInvalid);
-  return request;
+  if (CreateCertRequestClass::CheckCertReqSignature(*request)) return request;
+  // A proof of possession in an algorithm that is not checked here is not a false one.
+  const Error uncheckable = UncheckableSignedBytes(request->certificationRequestInfo.subjectPKInfo,
+                                                   OidText(request->signatureAlgorithm.algorithm));
+  Require(uncheckable == Error::None, uncheckable);
+  Fail(Error::RequestSignatureInvalid);
 }
 
 /// `issuer` is null for a self-signed certificate.

@@ -313,8 +313,19 @@ TEST_F(Forgeries, TimeStamps) {
     return edited(
         [&](DerNode& info) { ValueOf(info, oid::kEscTimeStamp) = OwnStamp(authority, EscInput(info)); });
   };
+  // DSA is checked only with SHA-1 and a q of 160 bits: a stamp in another is not checked, nor forged.
+  const TestCert dsaTsa = root.Issue(
+      {.key = KeyKind::Dsa,
+       .extensions = kTsaProfile,
+       .keyFile = ScratchFile(
+           OpenSsl({"genpkey -paramfile",
+                    OpenSsl({"genpkey -genparam -algorithm DSA -pkeyopt pbits:2048 -pkeyopt qbits:256"})}))});
+  DerNode dsaStamp = DerNode::Parse(PeerSigned(
+      dsaTsa, TstInfoOf(retimed), "-nodetach -md sha256 -econtent_type 1.2.840.113549.1.9.16.1.4"));
+  SignerOf(dsaStamp).children.push_back(SignerOf(withProofs).Child(kTag1));
   ExpectAllRefused({
       {"replayed signature stamp", stamp(OwnStamp(ownTsa, content)), {11022, 11023}},
+      {"stamp with proofs in DSA with SHA-256", stamp(dsaStamp), {11022, 1007}},
       {"replayed stamp with proofs", stamp(withProofs), {11022, 11023}},
       {"changed time", stamp(retimed), {11022, 6003, 6006}},
       {"wrapped token", stamp(Wrapped(withProofs, TstInfoOf(backdated))), {11022, 6006}},

@@ -39,8 +39,8 @@ DerNode DataOfRequest(ByteView request) {
   return DerNode::Parse(request)[1];
 }
 
-Codes AskingFailure(int32_t service, DVCSDataInfo data, bool byHash = false) {
-  const Zorv_DVCSRequestInfo info{.service = service, .data = &data, .byHash = byHash};
+Codes AskingFailure(int32_t service, DVCSDataInfo data, bool byHash = false, const char* hashOid = nullptr) {
+  const Zorv_DVCSRequestInfo info{.service = service, .data = &data, .hashOid = hashOid, .byHash = byHash};
   return FailureOf(CreateDVCSRequest, &info);
 }
 
@@ -189,6 +189,9 @@ TEST_F(Dvcs, BadDescriptionsAreRefused) {
     EXPECT_EQ(AskingFailure(2, unknown, byHash), badArgument);
   }
   EXPECT_THAT(AskingFailure(6, sources.Kind(2)), ElementsAre(15000, 15002));
+  // The full-width U+FF19 in UTF-8, which would go into the requester's name as it is.
+  for (const char* hashOid : {"1.2.643.2.2.\xEF\xBC\x99", "sha1", ""})
+    EXPECT_EQ(AskingFailure(1, sources.Kind(2), false, hashOid), badArgument) << hashOid;
   EXPECT_THAT(AskingFailure(3, InBuffer(content)), StartsWithCodes({15000, 15001}));
   EXPECT_THAT(AskingFailure(4, InBuffer(content)), StartsWithCodes({15000, 2000}));
   EXPECT_EQ(AskingFailure(1, {.kind = ZORV_DVCS_FILE, .path = empty.c_str()}), Codes{15000});
@@ -206,8 +209,13 @@ TEST_F(Dvcs, ARequestersPathIsNeverOpenedOnTheServer) {
 
 TEST_F(Dvcs, ARequestersHashAlgorithmIsReadExactly) {
   EXPECT_STREQ(ReadRequest(Ask(1, content, {.hashOid = "1.2.643.2.2.9"}))->hashOid, "1.2.643.2.2.9");
-  // The full-width U+FF19 in UTF-8: code page 1252 would read a "9".
-  EXPECT_EQ(ReadRequest(Ask(1, content, {.hashOid = "1.2.643.2.2.\xEF\xBC\x99"}))->hashOid, nullptr);
+  // The full-width U+FF19 in UTF-8, put there by another client: code page 1252 would read a "9".
+  Bytes request = Ask(1, content, {.hashOid = "1.2.643.2.2.999"});
+  const std::string_view asked = "1.2.643.2.2.999";
+  const auto at = std::ranges::search(request, asked).begin();
+  ASSERT_NE(at, request.end());
+  std::ranges::copy(std::string_view("1.2.643.2.2.\xEF\xBC\x99"), at);
+  EXPECT_EQ(ReadRequest(request)->hashOid, nullptr);
 }
 
 TEST_F(Dvcs, EachRequestIsItsOwnTransaction) {

@@ -399,6 +399,17 @@ TEST(CertIssuance, BadInputIsRefusedInOrder) {
   renamed.WithOid(oid::kCommonName)[1].content.back() ^= 1;
   EXPECT_THAT(errors(notACertificate, ParamFor(renamed.Encode())), StartsWithCodes({13030, 13038}));
 
+  // DSA is checked only with SHA-1 and a q of 160 bits: OpenSSL's proof of possession in DSA with SHA-256
+  // is one that cannot be checked here, not a false one.
+  const Bytes dsaKey =
+      OpenSsl({"genpkey -paramfile",
+               OpenSsl({"genpkey -genparam -algorithm DSA -pkeyopt pbits:2048 -pkeyopt qbits:256"})});
+  const Bytes dsaRequest = OpenSsl({"req -new -sha256 -outform DER -subj /CN=User -key", dsaKey});
+  OpenSsl({"x509 -req -inform DER -in", dsaRequest, "-key", dsaKey});  // fails on a bad signature
+  const auto dsaRootParam = ParamFor<SelfSignCertParam>(dsaRequest);
+  EXPECT_EQ(Issue(CreateSelfSignCert, &dsaRootParam).errors, (Codes{13027, 10008, 2000}));
+  EXPECT_EQ(errors(authority.Blob(), ParamFor(dsaRequest)), (Codes{13030, 10008, 2000}));
+
   EXPECT_EQ(errors(notACertificate, ParamFor(request)), (Codes{13030, 13009, 14001}));
   const CertBlob keyElsewhere{root.der.data(), static_cast<uint32_t>(root.der.size())};
   EXPECT_THAT(errors(keyElsewhere, ParamFor(request)), StartsWithCodes({13030, 13032}));

@@ -137,6 +137,16 @@ TEST_F(OcspClient, OnlyTheIssuerItsDelegatesAndLocallyTrustedRespondersMayAnswer
       {"a namesake by key", namesake, unauthorised, {"-resp_key_id -resp_no_certs"}},
       {"a sub-CA's responder", Stored(root.IssueCa()).Issue({.extensions = kOcspProfile}), unauthorised},
       {"the certificate itself", user, unauthorised},
+      // DSA is checked only with SHA-1 and a q of 160 bits: such an answer is not checked (the back end
+      // has no dsa-with-SHA256 at all), nor forged.
+      {"a DSA responder with SHA-256",
+       root.Issue({.key = KeyKind::Dsa,
+                   .extensions = kOcspProfile,
+                   .keyFile = ScratchFile(OpenSsl(
+                       {"genpkey -paramfile", OpenSsl({"genpkey -genparam -algorithm DSA "
+                                                       "-pkeyopt pbits:2048 -pkeyopt qbits:256"})}))}),
+       {7022, 7033, 10008, 2000},
+       {"-rmd sha256"}},
       {"an expired responder",
        root.Issue({.extensions = kOcspProfile, .notAfter = -1h}),
        {7022, 7033, 7019, 16000}},

@@ -7,6 +7,7 @@
 #include "certdata/extensions/CertExtensions.h"
 #include "certdata/extensions/ExtensionCodec.h"
 #include "crypto/CryptoApi.h"
+#include "crypto/facade/SignedBytes.h"
 #include "crypto/stores/StoreList.h"
 #include "validation/SignatureCache.h"
 #include "validation/ocsp/CertId.h"
@@ -74,7 +75,12 @@ bool CheckOcspSignature(const ParsedOcsp& answer, const CertPtr& responder, cons
     Common::RequireValidChain(responder,
                               PathOptions(rules, /*checkCrl=*/checkResponderAuth && !HasNoCheck(*responder)),
                               Error::CheckedChainMalformed);
-    Require(answer.IsSignedBy(*responder), Error::OcspSignatureInvalid);
+    if (answer.IsSignedBy(*responder)) return;
+    // An answer signed in an algorithm that is not checked here is not a forged one.
+    const Error uncheckable =
+        UncheckableSignedBytes(responder->PublicKey(), OidText(answer.Value().signatureAlgorithm.algorithm));
+    Require(uncheckable == Error::None, uncheckable);
+    Fail(Error::OcspSignatureInvalid);
   });
 }
 

@@ -99,6 +99,8 @@ void CheckTSPItSelf(const TspManagment& stamp, FILETIME moment) {
   Require(verifier.VerifyUpdate(stamp.GetTokenDer(), true) && verifier.VerifySignature());
   // The certificate that the proofs are for must be the one that is checked as an authority's.
   const OperationResult& tsa = verifier.GetSignerResult(0);
+  // A signature in an algorithm that is not checked here is not a broken one.
+  Require(tsa.Uncheckable() == Error::None, tsa.Uncheckable());
   Require(tsa.SignatureValid() && stamp.GetTspCert() && tsa.Signer().certificate->SameAs(*stamp.GetTspCert()),
           Error::TimeStampSignatureInvalid);
   Require(stamp.CheckTspSignature({.buildChain = false}));

@@ -1,5 +1,6 @@
 #include "services/dvcs/client/DVCRequest.h"
 
+#include "asn1/ObjectIdentifier.h"
 #include "base/Oids.h"
 #include "certdata/names/RecordLists.h"
 #include "crypto/facade/SignedBytes.h"
@@ -20,6 +21,8 @@ constexpr uint8_t kTrueElement[] = {ber::kBoolean, 0x01, 0xFF};
 const Zorv_DVCSRequestInfo& Checked(const Zorv_DVCSRequestInfo* info) {
   Require(info && info->service != 0 && info->data && IsUsable(*info->data, info->service),
           Error::BadArgument);
+  // The text goes into the request as it is, so it must be an identifier in ASCII digits and dots.
+  Require(!info->hashOid || !OidContent(info->hashOid).empty(), Error::BadArgument);
   return *info;
 }
 
