@@ -1,9 +1,10 @@
 // Whether a file or folder that the library reads could have been planted by someone else.
 //
-// The rule: the file, and every folder on its real path from the home folder down (from "/" down for a path
-// outside it), must be owned by this user or root, and neither others nor a group with another member may
-// write to them. Folders above the home are not judged. A group that only the owner belongs to is the
-// owner's private group: a umask of 002 on a system that gives each user such a group makes nothing unsafe.
+// The rule: the file, and every folder on its way from the home folder down (from "/" down for a path outside
+// it), including each folder that holds a link on that way, must be owned by this user or root, and neither
+// others nor a group with another member may write to them. Folders above the home are not judged. A group
+// that only the owner belongs to is the owner's private group: a umask of 002 on a system that gives each
+// user such a group makes nothing unsafe.
 #pragma once
 
 #include <grp.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -91,28 +93,59 @@ inline PrimaryMembers PrimaryMembersOf(gid_t gid, uid_t owner) {
   return members;
 }
 
-/// `folder` and each folder above it as IsTrustworthyFolder takes them, each given to `judge`.
+/// The folders that the kernel passes on its way to `path`, each given to `judge` as it is reached, with
+/// every link taken one at a time: so the folder that holds a link is judged as well as where the link
+/// leads, since whoever may write the one may point the other elsewhere between this walk and the open.
+/// From the home folder down when `path` really lies there, and from "/" down otherwise. `path` itself is
+/// judged too unless `judgeLast` is false, and a part that does not exist yet hides nothing.
 template <class Judge>
-bool JudgeFolders(const std::filesystem::path& folder, Judge judge) {
+bool JudgeFolders(const std::filesystem::path& path, Judge judge, bool judgeLast = true) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path real = fs::weakly_canonical(fs::absolute(folder, error), error);
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return false;
+  const fs::path real = fs::weakly_canonical(absolute, error);
   if (error) return false;
   const fs::path given = HomeFolder();
   const fs::path home = given.empty() ? given : fs::weakly_canonical(given, error);
   const fs::path below = home.empty() || error ? fs::path() : real.lexically_relative(home);
   const bool inHome = !below.empty() && *below.begin() != "..";
-  fs::path path = inHome ? home : real.root_path();
-  const auto judgeOne = [&] {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) return errno == ENOENT;
-    return judge(status, path);
+  // Those above the home are not judged for what lies in it.
+  const auto isJudged = [&](const fs::path& folder) {
+    if (!inHome) return true;
+    const fs::path down = home.lexically_relative(folder);
+    return down.empty() || down == "." || *down.begin() == "..";
   };
-  if (!judgeOne()) return false;
-  for (const auto& part : inHome ? below : real.relative_path()) {
-    if (part == "." || part.empty()) continue;
-    path /= part;
-    if (!judgeOne()) return false;
+
+  std::vector<fs::path> pending;
+  const auto push = [&pending](const fs::path& text) {
+    const size_t before = pending.size();
+    for (const auto& part : text.relative_path()) pending.push_back(part);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(before), pending.end());
+  };
+  fs::path reached = absolute.root_path();
+  push(absolute);
+  struct stat status {};
+  if (stat(reached.c_str(), &status) != 0 || (isJudged(reached) && !judge(status, reached))) return false;
+  for (int links = 0; !pending.empty();) {
+    const fs::path part = std::move(pending.back());
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      reached = reached.parent_path();
+      continue;
+    }
+    const fs::path next = reached / part;
+    if (lstat(next.c_str(), &status) != 0) return errno == ENOENT;
+    if (S_ISLNK(status.st_mode)) {
+      const fs::path target = fs::read_symlink(next, error);
+      if (error || ++links > 40) return false;
+      if (target.is_absolute()) reached = target.root_path();
+      push(target);
+      continue;
+    }
+    reached = next;
+    if ((judgeLast || !pending.empty()) && isJudged(reached) && !judge(status, reached)) return false;
   }
   return true;
 }
@@ -166,10 +199,10 @@ inline bool IsTrustworthy(const struct stat& status, const std::filesystem::path
   return !reason;
 }
 
-/// Whether `folder` and each folder above it, along its real path, from the home folder down when it lies
-/// there and from "/" down otherwise, could only have been written by this user or root; the first that
-/// fails is told to the observer. Folders that do not exist yet hide nothing. A link leads to its target,
-/// whose own way is judged.
+/// Whether `folder` and each folder on the way to it, from the home folder down when it really lies there and
+/// from "/" down otherwise, could only have been written by this user or root; the first that fails is told
+/// to the observer. Folders that do not exist yet hide nothing. A link is judged by the folder that holds it
+/// and by the way to where it leads.
 inline bool IsTrustworthyFolder(const std::filesystem::path& folder) {
   return file_trust::JudgeFolders(folder, IsTrustworthy);
 }
@@ -183,7 +216,5 @@ inline bool IsOwnAndUnsharedFolder(const std::filesystem::path& folder) {
 
 /// For a file that is open: its own status, and the folders on the way to where its name leads now.
 inline bool IsTrustworthyFile(const struct stat& opened, const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
-  return !error && IsTrustworthyFolder(real.parent_path()) && IsTrustworthy(opened, path);
+  return file_trust::JudgeFolders(path, IsTrustworthy, /*judgeLast=*/false) && IsTrustworthy(opened, path);
 }

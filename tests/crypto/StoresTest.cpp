@@ -264,6 +264,19 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
          fs::rename(sticky / "ROOT", folder);
        },
        true, kOpenToAll},
+      // Whoever may write the folder that holds the link may point it elsewhere after it was judged.
+      {"a link to the user's own folder, in a folder that others may write",
+       [&] {
+         fs::rename(folder, elsewhere);
+         fs::create_directory_symlink(elsewhere, folder);
+         fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::add);
+       },
+       [&] {
+         fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::remove);
+         fs::remove(folder);
+         fs::rename(elsewhere, folder);
+       },
+       true, kOpenToAll},
       {"a file of another user", [&] { ChangeOwner(object, nobody); }, [&] { ChangeOwner(object, 0); }, false,
        kNotTheirs},
       {"a file that others may write",
