@@ -37,6 +37,10 @@ std::optional<CK_OBJECT_HANDLE> CertificateWith(HardwareEDS& token, ByteView id,
   return std::nullopt;
 }
 
+Template PrivateKeyNamed(std::string_view label) {
+  return {{CKA_CLASS, CKO_PRIVATE_KEY}, {CKA_LABEL, AsBytes(label)}};
+}
+
 }  // namespace
 
 std::string ContainerLabel(std::wstring_view name) {
@@ -58,12 +62,14 @@ Bytes ChooseContainerId(HardwareEDS& token) {
 
 bool checkKeyContainerName(HardwareEDS& token, std::string_view label) {
   const AutoLogger trace(__func__);
-  return FindObjects(token, PublicKeyNamed(label), 1).empty();
+  // A private key alone takes it too: FindContainer would find the new pair ambiguous.
+  return FindObjects(token, PublicKeyNamed(label), 1).empty() &&
+         FindObjects(token, PrivateKeyNamed(label), 1).empty();
 }
 
 std::optional<CK_OBJECT_HANDLE> FindContainer(HardwareEDS& token, std::string_view label) {
   const Handles publicKeys = FindObjects(token, PublicKeyNamed(label));
-  const Handles privateKeys = FindObjects(token, {{CKA_CLASS, CKO_PRIVATE_KEY}, {CKA_LABEL, AsBytes(label)}});
+  const Handles privateKeys = FindObjects(token, PrivateKeyNamed(label));
   // Whichever pair the token lists first could be another's, planted under the name.
   Require(publicKeys.size() <= 1 && privateKeys.size() <= 1, Error::TokenAmbiguousName);
   return publicKeys.empty() ? std::nullopt : std::optional(publicKeys.front());

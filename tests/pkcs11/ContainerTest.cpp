@@ -128,6 +128,14 @@ TEST_F(TokenContainers, ANameIsTakenHoweverManyKeysComeFirst) {
   EXPECT_STREQ(provider->containers[199], L"199");
 }
 
+TEST_F(TokenContainers, ANameThatAPrivateKeyAloneCarriesIsTaken) {
+  // A pair made beside it would be refused as ambiguous at every use.
+  token->Plant(Object(CKO_PRIVATE_KEY, "left over", "01"));
+  EXPECT_FALSE(TryRequest(GostKey(L"left over")));
+  EXPECT_EQ(ObjectCount(), 1u);
+  ExpectAtRest();
+}
+
 TEST_F(TokenContainers, AFailedGenerationLeavesNothing) {
   const std::pair<softtoken::Fault, Codes> kCases[] = {
       {{"C_FindObjectsInit"}, {70014, 71011}},
