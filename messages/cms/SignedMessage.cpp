@@ -54,16 +54,14 @@ Bytes WithoutUnreadableAttributes(ByteView message, std::vector<uint32_t>& lost)
   std::vector<ber::Element> data = ber::Children(explicitData[0].encoding);
   if (data.empty()) return ToBytes(message);
 
-  std::vector<Bytes> signers;
+  Bytes signerInfos;
   uint32_t index = 0;
   for (const ber::Element& signer : ber::Children(data.back().encoding)) {
-    std::optional<Bytes> readable = WithoutUnreadableAttributes(signer);
+    const std::optional<Bytes> readable = WithoutUnreadableAttributes(signer);
     if (readable) lost.push_back(index);
-    signers.push_back(readable ? std::move(*readable) : ToBytes(signer.encoding));
+    Append(signerInfos, readable ? ByteView(*readable) : signer.encoding);
     ++index;
   }
-  Bytes signerInfos;
-  for (const Bytes& signer : signers) Append(signerInfos, signer);
   const Bytes newSignerInfos = ber::WriteElement(data.back().tag, signerInfos);
   data.back() = {data.back().tag, newSignerInfos, {}};
   const Bytes newData = Rebuilt(explicitData[0].tag, data);

@@ -7,7 +7,6 @@
 #include "base/Oids.h"
 #include "crypto/facade/SignedBytes.h"
 #include "messages/cms/Attributes.h"
-#include "runtime/errors/ErrorRouting.h"
 
 namespace {
 
@@ -81,11 +80,9 @@ bool VerifySignerInfo(const ParsedCert& cert, const SignerInfo& signer, ByteView
 
 Error UncheckableSignature(const ParsedCert& cert, const SignerInfo& signer) {
   const std::string digestOid = OidText(signer.digestAlgorithm.algorithm);
-  const IsolatedErrors isolated;
-  if (!Common::DigestInit(digestOid)) return Error::NoSupportedDigest;
-  return Common::OffersVerification(cert.PublicKey(), digestOid, OidText(signer.signatureAlgorithm.algorithm))
-             ? Error::None
-             : Error::NoSuitableAlgorithm;
+  // A SignerInfo names its digest: one that does not read is not left to the signature algorithm to name.
+  if (digestOid.empty()) return Error::NoSupportedDigest;
+  return UncheckableSignedBytes(cert.PublicKey(), OidText(signer.signatureAlgorithm.algorithm), digestOid);
 }
 
 bool SignsContentType(const SignerInfo& signer, std::string_view type) {
