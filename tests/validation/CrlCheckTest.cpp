@@ -302,6 +302,23 @@ TEST_P(CrlDownloads, ACrlThatAnotherProcessInstalledIsNotRolledBack) {
   EXPECT_EQ(StoredCrls(), Crls{third});
 }
 
+// Nor does a download from a distribution point, which this process makes when its cache holds no current CRL.
+TEST_P(CrlDownloads, ADownloadFromTheDistributionPointRollsBackNoCrlThatAnotherProcessInstalled) {
+  const TestCert root = TrustedRoot({.subject = "/O=Downloads/CN=Point"});
+  const Bytes older = root.Crl({.thisUpdate = -2h});
+  const TestCert user = root.Issue({.extensions = kUserProfile + CrlAt(server.Serve("/crl", older))});
+  const Bytes expired = root.Crl({.thisUpdate = -4h, .nextUpdate = -3h});
+  const Bytes revoking = root.Crl({.revoked = {{user.serial}}, .thisUpdate = -1h});
+  InstallCrl(expired);
+  EXPECT_EQ(StoredCrls(), Crls{expired});
+  EXPECT_TRUE(Child([&] {
+                InstallCrl(revoking);
+                return true;
+              }).Succeeds());
+  EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
+  EXPECT_EQ(StoredCrls(), Crls{revoking});
+}
+
 TEST_P(CrlDownloads, AForgedCrlAtTheDistributionPointStaysOutOfTheStore) {
   const auto [root, impostor] = Namesakes("/O=Downloads/CN=Root");
   const Bytes expired = root.Crl({.thisUpdate = -2h, .nextUpdate = -1h});

@@ -47,7 +47,10 @@ CrlFinder::CrlFinder(const ParsedCert& cert, const CrlPoint& point, SignatureChe
 }
 
 void CrlFinder::AddCandidate(CrlObject crl) {
-  if (!crl.IsCRLTimeValidity()) return;
+  const auto same = [&](const CrlObject& other) {
+    return SameBytes(other.GetCertList()->Der(), crl.GetCertList()->Der());
+  };
+  if (!crl.IsCRLTimeValidity() || std::ranges::any_of(candidates_, same)) return;
   const auto place = std::ranges::upper_bound(candidates_, crl, [](const CrlObject& a, const CrlObject& b) {
     return IsNewerCrl(*a.GetCertList(), *b.GetCertList());
   });
@@ -60,8 +63,14 @@ std::vector<CrlPair> CrlFinder::FindCrlsByDistrPoint() {
 
   const auto remote = GetRemoteCrlByPoint();
   if (!remote || remote->IsDeltaCrl()) return {};
+  // Another process may have installed a successor since this one read the store: it counts too.
+  const std::vector<CrlPtr> series = Common::GetCRLSeriesFromStore(*remote->GetCertList(), kCaStore);
+  for (const CrlPtr& stored : series) {
+    if (stored->Issuer().Matches(point_.ExpectedIssuer(), NameMatch::AllAttributes))
+      AddCandidate(CrlObject(stored, point_.Record()));
+  }
   // Installing replaces: an old CRL that is served again must not evict its successor.
-  if (!HasSuccessor(*remote)) Keep(*remote);
+  if (!IsOlderThanAnyOf(*remote->GetCertList(), series) && !HasSuccessor(*remote)) Keep(*remote);
   AddCandidate(*remote);
   return PairCandidates();
 }

@@ -37,10 +37,14 @@ bool IsNewerCrl(const ParsedCrl& a, const ParsedCrl& b) {
   return age(a) > age(b);
 }
 
-bool IsOlderThanItsSeries(const ParsedCrl& crl, const std::wstring& store) {
-  return std::ranges::any_of(Common::GetCRLSeriesFromStore(crl, store), [&](const CrlPtr& stored) {
+bool IsOlderThanAnyOf(const ParsedCrl& crl, const std::vector<CrlPtr>& series) {
+  return std::ranges::any_of(series, [&](const CrlPtr& stored) {
     return !SameBytes(stored->Der(), crl.Der()) && !IsNewerCrl(crl, *stored);
   });
+}
+
+bool IsOlderThanItsSeries(const ParsedCrl& crl, const std::wstring& store) {
+  return IsOlderThanAnyOf(crl, Common::GetCRLSeriesFromStore(crl, store));
 }
 
 bool IsInSequence(const ParsedCrl& complete, const ParsedCrl& delta) {

@@ -3,14 +3,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-class ParsedCrl;
+#include "certdata/ParsedCrl.h"
 
 /// By thisUpdate, and then by CRL number; a CRL without a number is the older.
 bool IsNewerCrl(const ParsedCrl& a, const ParsedCrl& b);
 
-/// Whether the store holds a CRL of the series of `crl` that `crl` does not follow, other than `crl` itself.
-/// Installing `crl` would then roll revocation back.
+/// Whether `series` holds a CRL that `crl` does not follow, other than `crl` itself. Installing `crl` in the
+/// place of that series would then roll revocation back.
+bool IsOlderThanAnyOf(const ParsedCrl& crl, const std::vector<CrlPtr>& series);
+
+/// IsOlderThanAnyOf the CRLs of its series in the store, read afresh.
 bool IsOlderThanItsSeries(const ParsedCrl& crl, const std::wstring& store);
 
 /// RFC 5280 5.2.4: the delta's base number <= the complete CRL's number <= the delta's own number, as far as
