@@ -302,7 +302,7 @@ TEST_P(CrlDownloads, ACrlThatAnotherProcessInstalledIsNotRolledBack) {
   EXPECT_EQ(StoredCrls(), Crls{third});
 }
 
-// Nor does a download from a distribution point, which this process makes when its cache holds no current CRL.
+// Nor does a download from a distribution point, made when this process caches no current CRL.
 TEST_P(CrlDownloads, ADownloadFromTheDistributionPointRollsBackNoCrlThatAnotherProcessInstalled) {
   const TestCert root = TrustedRoot({.subject = "/O=Downloads/CN=Point"});
   const Bytes older = root.Crl({.thisUpdate = -2h});
