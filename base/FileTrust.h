@@ -61,8 +61,6 @@ inline std::filesystem::path HomeFolder() {
 
 namespace file_trust {
 
-constexpr size_t kEntrySize = kTrustEntrySize;
-
 /// getpwent_r walks one list for the whole process.
 inline std::mutex userListMutex;
 inline const bool kUserListRenewed = (RenewAfterFork<userListMutex>(), true);
@@ -75,7 +73,7 @@ struct PrimaryMembers {
 
 inline PrimaryMembers PrimaryMembersOf(gid_t gid, uid_t owner) {
   const std::lock_guard lock(userListMutex);
-  std::vector<char> texts(kEntrySize);
+  std::vector<char> texts(kTrustEntrySize);
   passwd entry{};
   passwd* user = nullptr;
   PrimaryMembers members;
@@ -155,13 +153,13 @@ bool JudgeFolders(const std::filesystem::path& path, Judge judge, bool judgeLast
 /// Whether `owner` is the one member of group `gid`, as its primary group or as its listed member. A group
 /// without members is nobody's.
 inline bool IsPrivateGroup(gid_t gid, uid_t owner) {
-  std::vector<char> texts(file_trust::kEntrySize);
+  std::vector<char> texts(kTrustEntrySize);
   group entry{};
   group* found = nullptr;
   if (getgrgid_r(gid, &entry, texts.data(), texts.size(), &found) != 0 || !found) return false;
   bool listed = false;
   for (char** name = found->gr_mem; name && *name; ++name) {
-    std::vector<char> userTexts(file_trust::kEntrySize);
+    std::vector<char> userTexts(kTrustEntrySize);
     passwd user{};
     passwd* known = nullptr;
     if (getpwnam_r(*name, &user, userTexts.data(), userTexts.size(), &known) != 0 || !known ||
