@@ -27,8 +27,8 @@ bool IsTrusted(const FileDescriptor& file) {
   struct stat status {};
   std::error_code unknown;
   const std::filesystem::path folder = std::filesystem::current_path(unknown);
-  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && IsOwnAndUnshared(status) && !unknown &&
-         IsOwnAndUnsharedFolder(folder);
+  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && !unknown &&
+         IsOwnAndUnsharedFile(status, folder / kOverrideFile);
 }
 
 /// Empty when there is no override.

@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 
+#include "tests/support/Chains.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
+#include "tests/support/Groups.h"
 #include "tests/support/Stores.h"
 
 namespace fs = std::filesystem;
@@ -154,15 +158,156 @@ TEST_F(DirectoryStore, LiesWhereTheConfigurationSays) {
 
 // Outside HOME the way is judged from "/" down, and a sticky folder that all may write lets anyone put a
 // folder or link of their own where the store's folder would be.
-TEST_F(DirectoryStore, AStoreOutsideTheHomeIsJudgedFromTheTop) {
-  std::string outside = fs::temp_directory_path() / "zorv-outside-XXXXXX";
-  ASSERT_TRUE(mkdtemp(outside.data()));
-  WriteText(DataDirectory() / "pkcs11config.ini", "[certificates]\npath=" + outside);
-  EXPECT_EQ(InstallRootInto(L"ROOT"), 0);
-  EXPECT_THAT(TakeErrors(), testing::Contains(13044));
-  EXPECT_FALSE(fs::exists(fs::path(outside) / "pkcs11/certs/ROOT") &&
-               !fs::is_empty(fs::path(outside) / "pkcs11/certs/ROOT"));
-  fs::remove_all(outside);
+/// `path` as another user would have made it.
+void GiveAway(const fs::path& path) {
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody || lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+    throw std::runtime_error("cannot give away " + path.string());
+}
+
+fs::path MakeFolder(const fs::path& path, fs::perms mode) {
+  fs::create_directories(path);
+  fs::permissions(path, mode);
+  return path;
+}
+
+// Judged from "/" down, every hop: what the kernel protects is trusted, and so is a sticky folder such as
+// /tmp, where no one but an entry's owner, the folder's owner or root may rename or remove the entry; what
+// another user made, or may rename, is not. The store is named by the configuration, so that it may lie
+// anywhere.
+TEST_F(DirectoryStore, TrustsWhatTheKernelProtectsAndNothingThatAnotherUserSteers) {
+  constexpr int kAccepted = 0, kNotTheirs = 13042, kSharedGroup = 13043, kOpenToAll = 13044;
+  const fs::path work = fs::absolute("trust");
+  const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
+  const fs::perms own = fs::perms::owner_all;
+  std::optional<TestGroup> group;
+  const struct {
+    const char* name;
+    std::function<fs::path(const fs::path& row)> place;
+    int reason;
+  } cases[] = {
+      {"the user's folder below a root-owned sticky folder",
+       [&](const fs::path& row) { return MakeFolder(MakeFolder(row / "sticky", sticky) / "mine", own); },
+       kAccepted},
+      {"the user's folder below the system's temporary folder",
+       [&](const fs::path&) {
+         std::string below = fs::temp_directory_path() / "zorv-store-XXXXXX";
+         if (!mkdtemp(below.data())) throw std::runtime_error("mkdtemp");
+         return fs::path(below);
+       },
+       kAccepted},
+      {"a link of the user's, in a private folder, to the user's folder in a sticky folder",
+       [&](const fs::path& row) {
+         const fs::path mine = MakeFolder(MakeFolder(row / "sticky", sticky) / "mine", own);
+         fs::create_directory_symlink(mine, MakeFolder(row / "private", own) / "link");
+         return row / "private" / "link";
+       },
+       kAccepted},
+      {"a root-owned folder whose group has no member",
+       [&](const fs::path& row) {
+         const fs::path shared =
+             MakeFolder(row / "staff", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                                           fs::perms::others_exec);
+         group.emplace(std::vector<std::string>{});
+         group->Own(shared);
+         return MakeFolder(shared / "store", own);
+       },
+       kAccepted},
+      {"a link that another user planted in a sticky folder",
+       [&](const fs::path& row) {
+         const fs::path folder = MakeFolder(row / "sticky", sticky);
+         fs::create_directory_symlink(MakeFolder(row / "mine", own), folder / "planted");
+         GiveAway(folder / "planted");
+         return folder / "planted";
+       },
+       kNotTheirs},
+      {"a link that another user planted as a folder on the way",
+       [&](const fs::path& row) {
+         const fs::path folder = MakeFolder(row / "sticky", sticky);
+         fs::create_directory_symlink(MakeFolder(row / "mine", own), folder / "planted");
+         GiveAway(folder / "planted");
+         return folder / "planted" / "store";
+       },
+       kNotTheirs},
+      {"a file that another user planted in a sticky folder",
+       [&](const fs::path& row) {
+         const fs::path file = MakeFolder(row / "sticky", sticky) / "planted";
+         WriteText(file, "");
+         GiveAway(file);
+         return file;
+       },
+       kNotTheirs},
+      {"a FIFO that another user planted in a sticky folder",
+       [&](const fs::path& row) {
+         const fs::path fifo = MakeFolder(row / "sticky", sticky) / "planted";
+         if (mkfifo(fifo.c_str(), 0666) != 0) throw std::runtime_error("mkfifo");
+         GiveAway(fifo);
+         return fifo;
+       },
+       kNotTheirs},
+      {"a name that another user took first in a sticky folder",
+       [&](const fs::path& row) {
+         const fs::path taken = MakeFolder(MakeFolder(row / "sticky", sticky) / "store", fs::perms::all);
+         fs::permissions(taken, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+         GiveAway(taken);
+         return taken;
+       },
+       kNotTheirs},
+      {"a sticky folder that another user owns",
+       [&](const fs::path& row) {
+         const fs::path theirs = MakeFolder(row / "sticky", sticky);
+         GiveAway(theirs);
+         return MakeFolder(theirs / "mine", own);
+       },
+       kNotTheirs},
+      {"a folder that anyone may write, without the sticky bit",
+       [&](const fs::path& row) {
+         return MakeFolder(MakeFolder(row / "open", fs::perms::all) / "mine", own);
+       },
+       kOpenToAll},
+      // Nothing above the home is taken on trust either.
+      {"a home in a folder that anyone may write, without the sticky bit",
+       [&](const fs::path& row) {
+         const fs::path home = MakeFolder(MakeFolder(row / "open", fs::perms::all) / "home", own);
+         setenv("HOME", home.c_str(), 1);
+         return MakeFolder(home / "store", own);
+       },
+       kOpenToAll},
+      {"a folder that a group with another member may write",
+       [&](const fs::path& row) {
+         const fs::path shared = MakeFolder(row / "shared", own);
+         group.emplace(std::vector<std::string>{"root", "nobody"});
+         group->Own(shared);
+         return MakeFolder(shared / "store", own);
+       },
+       kSharedGroup},
+  };
+  const std::string home = std::getenv("HOME");
+  const fs::path configuration = DataDirectory() / "pkcs11config.ini";
+  int number = 0;
+  for (const auto& [name, place, reason] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path row = MakeFolder(work / std::to_string(++number), own);
+    const fs::path store = place(row);
+    WriteText(configuration, "[certificates]\npath=" + store.string());
+    const fs::path stored = store / "pkcs11/certs/ROOT";
+    if (reason == kAccepted) {
+      EXPECT_TRUE(Succeeded(InstallRootInto(L"ROOT")));
+      EXPECT_THAT(StoredCerts(L"ROOT"), ElementsAre(root.der));
+      EXPECT_TRUE(ChainOf(root.Issue().der).valid);
+    } else {
+      EXPECT_EQ(InstallRootInto(L"ROOT"), 0);
+      EXPECT_THAT(TakeErrors(), testing::Contains(reason));
+      EXPECT_FALSE(ChainOf(root.Issue().der).valid);
+      std::error_code absent;
+      EXPECT_TRUE(!fs::is_directory(stored, absent) || fs::is_empty(stored));
+    }
+    setenv("HOME", home.c_str(), 1);
+    group.reset();
+    if (store.string().starts_with(fs::temp_directory_path().string() + "/zorv-store-"))
+      fs::remove_all(store);
+  }
 }
 
 TEST_F(DirectoryStore, AFifoInPlaceOfTheConfigurationKeepsNoCallWaiting) {

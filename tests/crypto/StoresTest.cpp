@@ -229,8 +229,6 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
        dropGroup(folder), true, kSharedGroup},
       {"a folder that the primary group of another user may write", groupOf({"root"}, true, folder),
        dropGroup(folder), true, kSharedGroup},
-      {"a folder that a group without members may write", groupOf({}, false, folder), dropGroup(folder), true,
-       kSharedGroup},
       {"a folder above it that others may write",
        [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::add); },
        [&] { fs::permissions(folder.parent_path(), fs::perms::others_write, fs::perm_options::remove); },
@@ -252,18 +250,19 @@ TEST_P(Stores, TrustNoFolderOrFileThatAnotherUserMayHaveWritten) {
          fs::rename(elsewhere, folder);
        },
        true, kNotTheirs},
-      // Where all may write, anyone may put a folder or link in place of the user's own, as the owner of
-      // the home cannot.
-      {"a link to the user's own folder in a sticky folder",
+      // In a sticky folder anyone may make a name first; only what the user or root owns there is theirs.
+      {"a link to a folder that another user made in a sticky folder",
        [&] {
          fs::rename(folder, sticky / "ROOT");
+         ChangeOwner(sticky / "ROOT", nobody);
          fs::create_directory_symlink(sticky / "ROOT", folder);
        },
        [&] {
          fs::remove(folder);
+         ChangeOwner(sticky / "ROOT", 0);
          fs::rename(sticky / "ROOT", folder);
        },
-       true, kOpenToAll},
+       true, kNotTheirs},
       // Whoever may write the folder that holds the link may point it elsewhere after it was judged.
       {"a link to the user's own folder, in a folder that others may write",
        [&] {
@@ -328,6 +327,14 @@ TEST_P(Stores, TrustWhatOnlyTheOwnersPrivateGroupMayWrite) {
   {
     SCOPED_TRACE("a group that lists root alone");
     const TestGroup group({"root"});
+    for (const fs::path& path : paths) group.Own(path);
+    expectTrusted();
+    for (const fs::path& path : paths) TestGroup::Disown(path);
+  }
+  {
+    // Such as root's staff on older systems: no one may act as that group, so no one else may write.
+    SCOPED_TRACE("a group without members");
+    const TestGroup group({});
     for (const fs::path& path : paths) group.Own(path);
     expectTrusted();
     for (const fs::path& path : paths) TestGroup::Disown(path);
