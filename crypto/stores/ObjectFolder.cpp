@@ -37,7 +37,8 @@ bool IsFolderName(std::string_view name) {
 bool IsObjectFile(const fs::directory_entry& entry) {
   std::error_code ignored;
   const std::string name = entry.path().filename();
-  return entry.is_regular_file(ignored) && name != kLockFile && !name.starts_with(AtomicFile::kTemporaryPrefix);
+  return entry.is_regular_file(ignored) && name != kLockFile &&
+         !name.starts_with(AtomicFile::kTemporaryPrefix);
 }
 
 /// Also passed over when this process may not write it. The folder has been judged.

@@ -436,14 +436,12 @@ TEST_P(Stores, AnotherUserKeepsNoCallWaiting) {
     bool changes;
   } cases[] = {
       {"the folder itself", [] {}, true},
-      {"a lock file that all may read",
-       replaceLock([&] {
+      {"a lock file that all may read", replaceLock([&] {
          WriteText(lock, "");
          fs::permissions(lock, fs::perms(0644));
        }),
        false},
-      {"a lock file of another user's",
-       replaceLock([&] {
+      {"a lock file of another user's", replaceLock([&] {
          WriteText(lock, "");
          ASSERT_EQ(chown(lock.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
          fs::permissions(lock, fs::perms(0600));
