@@ -14,6 +14,7 @@
 
 #include "base/Bytes.h"
 #include "base/FileDescriptor.h"
+#include "base/WriteBack.h"
 
 inline FileDescriptor OpenDirectory(const std::filesystem::path& directory) {
   return FileDescriptor(
@@ -47,6 +48,9 @@ inline mode_t CurrentUmask() {
 /// Until the commit the content is private to this user and, where the file system allows it, has no name, so
 /// that a killed writer leaves nothing. Elsewhere it has a name beginning with kTemporaryPrefix, and stays
 /// private under that name: the file gets its mode only once it has the target's.
+///
+/// A commit is durable: the content reaches the disk before it takes the target's name, so a crash of the
+/// machine leaves the old file or the whole new one, never less.
 class AtomicFile {
  public:
   static constexpr mode_t kPrivate = 0600;
@@ -99,6 +103,7 @@ class AtomicFile {
       const ssize_t written = write(file_.get(), bytes.data(), bytes.size());
       if (written >= 0) {
         bytes = bytes.subspan(static_cast<size_t>(written));
+        writeBack_.Wrote(file_.get(), static_cast<size_t>(written));
       } else if (errno != EINTR) {
         Discard();
       }
@@ -203,6 +208,7 @@ class AtomicFile {
   std::string temporary_;
   bool published_ = false;
   FileDescriptor file_;
+  WriteBack writeBack_;
 };
 
 inline bool WriteFileAtomically(const std::filesystem::path& target, ByteView content,
