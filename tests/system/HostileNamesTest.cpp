@@ -65,7 +65,10 @@ void StopAtTheFirstRename() {
   struct sigaction stop {};
   stop.sa_handler = [](int) { _exit(kStoppedAtARename); };
   sigaction(SIGSYS, &stop, nullptr);
-  std::vector<unsigned> calls = {__NR_renameat, __NR_renameat2};
+  std::vector<unsigned> calls = {__NR_renameat2};
+#ifdef __NR_renameat
+  calls.push_back(__NR_renameat);
+#endif
 #ifdef __NR_rename
   calls.push_back(__NR_rename);
 #endif
