@@ -14,6 +14,7 @@
 
 #include "base/Bytes.h"
 #include "base/FileDescriptor.h"
+#include "base/WriteBack.h"
 
 inline FileDescriptor OpenDirectory(const std::filesystem::path& directory) {
   return FileDescriptor(
@@ -45,7 +46,11 @@ inline mode_t CurrentUmask() {
 /// false with the reason in errno, and every later step fails too.
 ///
 /// Until the commit the content is private to this user and, where the file system allows it, has no name, so
-/// that a killed writer leaves nothing. Elsewhere it has a name beginning with kTemporaryPrefix.
+/// that a killed writer leaves nothing. Elsewhere it has a name beginning with kTemporaryPrefix, and stays
+/// private under that name: the file gets its mode only once it has the target's.
+///
+/// A commit is durable: the content reaches the disk before it takes the target's name, so a crash of the
+/// machine leaves the old file or the whole new one, never less.
 class AtomicFile {
  public:
   static constexpr mode_t kPrivate = 0600;
@@ -54,13 +59,13 @@ class AtomicFile {
   /// Begins the name of a temporary file. A killed writer may leave one behind: skip it in listings.
   static constexpr std::string_view kTemporaryPrefix = ".zorv-tmp-";
 
-  /// The target's directory must exist. At the commit the file gets `mode` less the umask, as from open(2).
+  /// The target's directory must exist. Once committed the file has `mode` less the umask, as from open(2).
   explicit AtomicFile(const std::filesystem::path& target, mode_t mode = kShared)
       : AtomicFile(FileDescriptor(open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                                        O_PATH | O_DIRECTORY | O_CLOEXEC)),
                    target.filename(), mode & ~CurrentUmask()) {}
 
-  /// The target `name` in the open `folder`. At the commit the file gets exactly `finalMode`.
+  /// The target `name` in the open `folder`. Once committed the file has exactly `finalMode`.
   AtomicFile(FileDescriptor folder, std::string name, mode_t finalMode)
       : folder_(std::move(folder)), name_(std::move(name)), finalMode_(finalMode) {
     if (!folder_) return;
@@ -98,6 +103,7 @@ class AtomicFile {
       const ssize_t written = write(file_.get(), bytes.data(), bytes.size());
       if (written >= 0) {
         bytes = bytes.subspan(static_cast<size_t>(written));
+        writeBack_.Wrote(file_.get(), static_cast<size_t>(written));
       } else if (errno != EINTR) {
         Discard();
       }
@@ -115,6 +121,7 @@ class AtomicFile {
     }
     temporary_.clear();
     published_ = true;
+    GiveFinalMode();
     SyncDirectory(folder_.get());
     return true;
   }
@@ -132,6 +139,7 @@ class AtomicFile {
       return false;
     }
     temporary_.clear();
+    GiveFinalMode();
     file_ = FileDescriptor();
     SyncDirectory(folder_.get());
     return true;
@@ -140,18 +148,22 @@ class AtomicFile {
   /// Fails with EEXIST when the target exists: of several writers exactly one succeeds.
   bool CommitIfAbsent() {
     const bool linked = Finish() && Link(name_);
+    if (linked) GiveFinalMode();
     Discard();
     if (linked) SyncDirectory(folder_.get());
     return linked;
   }
 
  private:
-  /// Makes the content durable and gives it its final mode. A file system without permissions refuses the
-  /// mode, and loses nothing by it.
-  bool Finish() {
-    if (!IsOpen() || fsync(file_.get()) != 0) return false;
-    fchmod(file_.get(), finalMode_);
-    return true;
+  /// Makes the content durable, before the file takes the target's name.
+  bool Finish() { return IsOpen() && fsync(file_.get()) == 0; }
+
+  /// Once the file has the target's name, and durably: a crash that loses it leaves the file private, which
+  /// loses nothing, and so does a file system without permissions, which refuses the mode.
+  void GiveFinalMode() {
+    struct stat status {};
+    if (fstat(file_.get(), &status) == 0 && (status.st_mode & 07777) == finalMode_) return;
+    if (fchmod(file_.get(), finalMode_) == 0) fsync(file_.get());
   }
 
   /// Gives a file without a name a temporary one.
@@ -196,6 +208,7 @@ class AtomicFile {
   std::string temporary_;
   bool published_ = false;
   FileDescriptor file_;
+  WriteBack writeBack_;
 };
 
 inline bool WriteFileAtomically(const std::filesystem::path& target, ByteView content,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,3 +31,14 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+/// A regular file, opened without waiting: a FIFO in its place would stop us for good. Otherwise EINVAL.
+inline FileDescriptor OpenRegularFile(const char* path, int flags, mode_t mode = 0) {
+  FileDescriptor file(open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
+  struct stat status {};
+  if (file && (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))) {
+    errno = EINVAL;
+    return FileDescriptor();
+  }
+  return file;
+}

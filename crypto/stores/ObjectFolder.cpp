@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kTop[] = "pkcs11";
+constexpr char kLockFile[] = ".lock";
 constexpr const char* kStandardStores[] = {"MY", "ROOT", "CA", "ADDRESSBOOK"};
 
 std::optional<fs::path> RootFolder() {
@@ -35,8 +36,9 @@ bool IsFolderName(std::string_view name) {
 
 bool IsObjectFile(const fs::directory_entry& entry) {
   std::error_code ignored;
-  return entry.is_regular_file(ignored) &&
-         !entry.path().filename().native().starts_with(AtomicFile::kTemporaryPrefix);
+  const std::string name = entry.path().filename();
+  return entry.is_regular_file(ignored) && name != kLockFile &&
+         !name.starts_with(AtomicFile::kTemporaryPrefix);
 }
 
 /// Also passed over when this process may not write it. The folder has been judged.
@@ -88,7 +90,8 @@ std::optional<std::vector<std::wstring>> ObjectFolder::getNamesFromStore() const
 
 std::optional<std::vector<Bytes>> ObjectFolder::ReadAll() const {
   if (!IsTrusted()) return std::vector<Bytes>();
-  const FileLock lock(OpenDirectory(path_), LOCK_SH);
+  // Without the lock file, or with something else in its place, the listing goes on unguarded.
+  const FileLock lock(OpenLockFile(path_ / kLockFile, /*create=*/true), LOCK_SH);
   const auto paths = getNamesFromStore();
   if (!paths) return std::nullopt;
   std::vector<Bytes> contents;
@@ -99,19 +102,23 @@ std::optional<std::vector<Bytes>> ObjectFolder::ReadAll() const {
 }
 
 bool ObjectFolder::Install(ByteView der, const Match& replaced) const {
-  const FileLock lock(OpenDirectory(path_), LOCK_EX);
-  const auto old = Matching(replaced);
+  const FileLock lock = LockForChange();
+  const auto old = lock.IsHeld() ? Matching(replaced) : std::nullopt;
   return old && WriteFileAtomically(path_ / ToUtf8(getUID()), der, AtomicFile::kPrivate) && Remove(*old);
 }
 
 bool ObjectFolder::Delete(const Match& match) const {
-  const FileLock lock(OpenDirectory(path_), LOCK_EX);
-  const auto files = Matching(match);
+  const FileLock lock = LockForChange();
+  const auto files = lock.IsHeld() ? Matching(match) : std::nullopt;
   return files && !files->empty() && Remove(*files);
 }
 
+/// Nothing is made in a folder that is not trusted.
+FileLock ObjectFolder::LockForChange() const {
+  return FileLock(IsTrusted() ? OpenLockFile(path_ / kLockFile, /*create=*/true) : FileDescriptor(), LOCK_EX);
+}
+
 std::optional<std::vector<std::wstring>> ObjectFolder::Matching(const Match& match) const {
-  if (!IsTrusted()) return std::nullopt;
   auto paths = getNamesFromStore();
   if (!paths) return std::nullopt;
   std::erase_if(*paths, [&](const std::wstring& path) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "base/FileLock.h"
 
-/// The folder of one store and kind in the directory store. Where the file system has locks, each operation
-/// locks it against other threads and processes, so a reader never finds an object missing in the middle of
-/// its replacement.
+/// The folder of one store and kind in the directory store. Each operation locks the folder's lock file, made
+/// private to this user, against other threads and processes, so a reader never finds an object missing in
+/// the middle of its replacement. When that file cannot be locked, or anything else holds its name (see
+/// OpenLockFile), changes fail and a listing goes on unguarded.
 ///
 /// Folders are made closed to others, and objects private. A folder that someone but this user or root may
 /// have written, here or on the way from the home folder (IsTrustworthyFolder), is passed over: the store
@@ -43,6 +45,7 @@ class ObjectFolder {
   explicit ObjectFolder(std::filesystem::path path) : path_(std::move(path)) {}
 
   bool IsTrusted() const;
+  FileLock LockForChange() const;
 
   std::optional<std::vector<std::wstring>> getNamesFromStore() const;
   std::optional<std::vector<std::wstring>> Matching(const Match& match) const;

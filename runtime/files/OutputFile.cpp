@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/AtomicFile.h"
+#include "base/WriteBack.h"
 #include "certdata/Common.h"
 #include "runtime/errors/Failure.h"
 #include "runtime/files/NamedFile.h"
@@ -35,6 +36,7 @@ struct OutputFile::State {
   WritePlace place;
   std::optional<AtomicFile> replacement;
   off_t written = 0;
+  WriteBack writeBack;
   /// Whether the file that this call made stays when the output is discarded.
   bool keep = false;
 
@@ -74,6 +76,7 @@ struct OutputFile::State {
     if (replacement) return replacement->Write(bytes);
     if (!WriteAll(place.file.get(), bytes)) return false;
     written += static_cast<off_t>(bytes.size());
+    if (S_ISREG(place.status.st_mode)) writeBack.Wrote(place.file.get(), bytes.size());
     return true;
   }
 

@@ -26,8 +26,13 @@ fs::path Folder(const std::string& relative) {
   return DataDirectory() / "pkcs11" / relative;
 }
 
+/// All but the lock file.
 std::vector<fs::path> FilesIn(const std::string& relative) {
-  return {fs::directory_iterator(Folder(relative)), {}};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(Folder(relative))) {
+    if (entry.path().filename() != ".lock") files.push_back(entry.path());
+  }
+  return files;
 }
 
 class DirectoryStore : public testing::Test {

@@ -1,5 +1,7 @@
 // What both store back ends must do alike.
+#include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -378,6 +380,109 @@ TEST(SystemStores, ALockThatIsNoFileKeepsNoCallWaiting) {
       },
       20);
   EXPECT_TRUE(child.Succeeds());
+}
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path.string());
+  return status;
+}
+
+/// Runs as nobody, who locks each of `paths` that this user may open, and holds on until killed.
+std::unique_ptr<Child> LockAsNobody(const std::vector<fs::path>& paths) {
+  int ready[2];
+  if (pipe(ready) != 0) throw std::runtime_error("cannot make a pipe");
+  auto holder = std::make_unique<Child>([&] {
+    const passwd* nobody = getpwnam("nobody");
+    if (setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+        setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)
+      return false;
+    for (const fs::path& path : paths) {
+      const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (file >= 0 && flock(file, LOCK_EX) != 0) return false;
+    }
+    ::write(ready[1], "1", 1);
+    pause();
+    return false;
+  });
+  char step = 0;
+  const bool started = read(ready[0], &step, 1) == 1;
+  close(ready[0]);
+  close(ready[1]);
+  if (!started) throw std::runtime_error("nobody locked nothing");
+  return holder;
+}
+
+// A store's folder that all may read is trusted, and so is a lock file of this user's that they may read,
+// or one that root put there for another. Whoever may open what a call locks, or plants it behind a link,
+// could keep every call on the store waiting: none may wait, none follows the link, and the lock file that
+// a call makes is private.
+TEST_P(Stores, AnotherUserKeepsNoCallWaiting) {
+  const TestCert root = TestCert::Root();
+  const TestCert other = TestCert::Root();
+  Trust(root);
+  const fs::path folder = CertFolderOf(GetParam(), "ROOT");
+  const fs::path lock = folder / ".lock";
+  const fs::path home = std::getenv("HOME");
+  for (fs::path path = folder; path != home.parent_path(); path = path.parent_path())
+    fs::permissions(path, fs::perms(0755));
+  const passwd* nobody = getpwnam("nobody");
+  const fs::path nobodys = fs::absolute("nobodys");
+  WriteText(nobodys, "");
+  ASSERT_EQ(chown(nobodys.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const fs::path nowhere = fs::absolute("made-through-a-link");
+  const auto replaceLock = [&](const std::function<void()>& plant) {
+    return [&, plant] {
+      fs::remove(lock);
+      plant();
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    bool changes;
+  } cases[] = {
+      {"the folder itself", [] {}, true},
+      {"a lock file that all may read", replaceLock([&] {
+         WriteText(lock, "");
+         fs::permissions(lock, fs::perms(0644));
+       }),
+       false},
+      {"a lock file of another user's", replaceLock([&] {
+         WriteText(lock, "");
+         ASSERT_EQ(chown(lock.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+         fs::permissions(lock, fs::perms(0600));
+       }),
+       false},
+      {"a link to a file of another user's", replaceLock([&] { fs::create_symlink(nobodys, lock); }), false},
+      {"a link to where nothing is", replaceLock([&] { fs::create_symlink(nowhere, lock); }), false},
+      {"a FIFO", replaceLock([&] { ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0); }), false},
+  };
+  for (const auto& [name, plant, changes] : cases) {
+    SCOPED_TRACE(name);
+    plant();
+    const auto holder = LockAsNobody({folder, lock});
+    const Child caller(
+        [&, changes = changes] {
+          const bool listed = StoredCerts(L"ROOT") == std::vector<Bytes>{root.der};
+          const int installed = InstallCertToStore(other.der.data(), other.der.size(), 0, L"ROOT");
+          const int deleted = Delete(L"ROOT", changes ? other.der : root.der);
+          const Codes codes = TakeErrors();
+          if (listed && installed == changes && deleted == changes && codes.empty() == changes) return true;
+          std::cerr << "listed " << listed << ", installed " << installed << ", deleted " << deleted << ", "
+                    << testing::PrintToString(codes) << "\n";
+          return false;
+        },
+        10);
+    EXPECT_TRUE(caller.Succeeds());
+    EXPECT_TRUE(holder->Kill());
+    EXPECT_FALSE(fs::exists(nowhere));
+  }
+  fs::remove(lock);
+  EXPECT_TRUE(Succeeded(InstallCertToStore(other.der.data(), other.der.size(), 0, L"ROOT")));
+  const struct stat made = StatusOf(lock);
+  EXPECT_EQ(made.st_mode & 07777, 0600U);
+  EXPECT_EQ(made.st_uid, geteuid());
 }
 
 TEST_P(Stores, RefuseBadArguments) {

@@ -2,9 +2,13 @@
 // that another user plants in a shared folder.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <chrono>
 #include <fstream>
@@ -51,6 +55,34 @@ struct stat StatusOf(const fs::path& path) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path.string());
   return status;
+}
+
+/// The exit status of a process that StopAtTheFirstRename ended.
+constexpr int kStoppedAtARename = 77;
+
+/// Ends this process, as a kill would, when it is about to rename anything.
+void StopAtTheFirstRename() {
+  struct sigaction stop {};
+  stop.sa_handler = [](int) { _exit(kStoppedAtARename); };
+  sigaction(SIGSYS, &stop, nullptr);
+  std::vector<unsigned> calls = {__NR_renameat2};
+#ifdef __NR_renameat
+  calls.push_back(__NR_renameat);
+#endif
+#ifdef __NR_rename
+  calls.push_back(__NR_rename);
+#endif
+  std::vector<sock_filter> program = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  for (size_t i = 0; i < calls.size(); ++i) {
+    // Past the checks that follow and the answer that allows the call.
+    const auto skipped = static_cast<uint8_t>(calls.size() - i);
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, calls[i], skipped, 0));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+    throw std::runtime_error("cannot filter the system calls");
 }
 
 std::set<std::string> Entries(const fs::path& folder) {
@@ -420,6 +452,34 @@ TEST_F(HostileNames, AKilledCallLeavesNoContentUnderAnyName) {
     EXPECT_TRUE(child.Kill());
     expectOnlyTheOutputs();
   }
+}
+
+// Where the file system names a finished temporary file before it takes the output's name, a kill in between
+// leaves it behind: it must stay private until then, whatever mode the output is to have.
+TEST_F(HostileNames, AKillJustBeforeAnOutputIsInPlaceLeavesNothingForOthersToRead) {
+  const mode_t usual = umask(022);
+  int row = 0;
+  for (const Output& output : Outputs()) {
+    SCOPED_TRACE(output.name);
+    const fs::path folder = "stopped-" + std::to_string(row++);
+    fs::create_directory(folder);
+    const Child child([&] {
+      StopAtTheFirstRename();
+      Write(output, folder / "new");
+      return false;
+    });
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kStoppedAtARename) << status;
+    std::vector<struct stat> temporaries;
+    for (const std::string& name : Entries(folder)) {
+      if (name.starts_with(".zorv-tmp-")) temporaries.push_back(StatusOf(folder / name));
+    }
+    ASSERT_EQ(temporaries.size(), 1U);
+    EXPECT_EQ(temporaries[0].st_mode & 07777, 0600U);
+    // Whole, unless the output is seen as it grows and took its place at once.
+    EXPECT_EQ(temporaries[0].st_size > 100, output.seen != Output::Seen::AsItGrows);
+  }
+  umask(usual);
 }
 
 // The folder is polled all along, as a reader who is not the user could.

@@ -1,6 +1,5 @@
 #include "platform/csp/storage/Folder.h"
 
-#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -67,19 +66,8 @@ std::vector<fs::path> ListFiles(const fs::path& folder) {
   return files;
 }
 
-/// A regular file, opened without waiting: a FIFO in its place would stop us for good. Otherwise EINVAL.
-FileDescriptor OpenRegularFile(const fs::path& path, int flags, mode_t mode = 0) {
-  FileDescriptor file(open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode));
-  struct stat status {};
-  if (file && (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))) {
-    errno = EINVAL;
-    return FileDescriptor();
-  }
-  return file;
-}
-
 std::optional<SecretBytes> ReadWholeFile(const fs::path& path) {
-  const FileDescriptor file = OpenRegularFile(path, O_RDONLY);
+  const FileDescriptor file = OpenRegularFile(path.c_str(), O_RDONLY);
   struct stat status {};
   if (!file || fstat(file.get(), &status) != 0 || !IsTrustworthy(status, path)) return std::nullopt;
   if (static_cast<uint64_t>(status.st_size) > kLargestDecodedValue) {
@@ -107,8 +95,8 @@ std::optional<SecretBytes> ReadContent(const fs::path& path, FileKind kind) {
 
 FileDescriptor OpenLockForWriting(const fs::path& folder, Location location) {
   if (!CreateFolders(folder, FolderMode(location))) return FileDescriptor();
-  // Private also in the machine's stores: whoever can open the file can keep the writers waiting.
-  return OpenRegularFile(folder / kLockFile, O_RDWR | O_CREAT, AtomicFile::kPrivate);
+  // Private also in the machine's stores.
+  return OpenLockFile(folder / kLockFile, /*create=*/true);
 }
 
 /// What a killed writer left behind may hold a private key. Only the lock's holder knows that it is stale.
@@ -168,7 +156,7 @@ std::vector<SecretBytes> Folder::ReadAll(FileKind kind) const {
   if (!IsTrusted()) return {};
   // Some file systems hide a file from a listing that is under way when the file is replaced.
   // Without a lock file, or with something else in its place, the listing goes on unguarded.
-  const FileLock lock(OpenRegularFile(path_ / kLockFile, O_RDONLY), LOCK_SH);
+  const FileLock lock(OpenLockFile(path_ / kLockFile, /*create=*/false), LOCK_SH);
   std::vector<SecretBytes> contents;
   for (const fs::path& file : ListFiles(path_)) {
     if (!file.native().ends_with(kind)) continue;

@@ -62,7 +62,8 @@ class Folder {
 };
 
 /// The one writer of a folder while it lives; creates the folder. Each change is durable when it returns
-/// true. When the folder cannot be locked, or its lock file is not a regular file, every change fails.
+/// true. When the folder cannot be locked, or its lock file is anything but a regular file that no one else
+/// may open (OpenLockFile), every change fails.
 class FolderWriter {
  public:
   explicit FolderWriter(const Folder& folder);
