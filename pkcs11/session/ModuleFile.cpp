@@ -56,7 +56,7 @@ void* LoadThrough(const Descriptor& module) {
   }
 }
 
-/// The folders on the real way to the one that holds `file` itself, which may be a link.
+/// The folders on the real way to `file`.
 bool FoldersAreTrustworthy(const fs::path& file) {
   return IsTrustworthyFolder(file.parent_path());
 }
@@ -80,8 +80,7 @@ void* LoadModuleFile(const std::string& name, std::wstring& complaint) {
   std::error_code unknown;
   const fs::path named = fs::absolute(name, unknown);
   const fs::path opened = fs::read_symlink(ProcName(file.get()), unknown);
-  if (unknown || !IsTrustworthy(status, named) || !FoldersAreTrustworthy(named) ||
-      !FoldersAreTrustworthy(opened)) {
+  if (unknown || !IsTrustworthyFile(status, named) || !FoldersAreTrustworthy(opened)) {
     complaint = L" can be written by another user, or lies in a folder that can";
     return nullptr;
   }

@@ -6,9 +6,9 @@
 namespace pkcs11 {
 
 /// Loads the module that `name` names and gives the loader's handle, or null with the reason in
-/// `complaint`. A name with a "/" must lead to a regular file that only this user or root can have written
-/// (base/FileTrust.h), and so must the folders on the real way to the folder that holds the name and to the
-/// file that its links lead to. The file is opened once and loaded through its descriptor, so a name that is
+/// `complaint`. A name with a "/" must lead to a regular file that only this user or root can have written,
+/// and so must every folder on the way, each link taken one hop at a time and judged with the folder that
+/// holds it (base/FileTrust.h). The file is opened once and loaded through its descriptor, so a name that is
 /// switched meanwhile changes nothing. A bare name is left to the loader's search of the system's folders.
 void* LoadModuleFile(const std::string& name, std::wstring& complaint);
 

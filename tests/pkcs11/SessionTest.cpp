@@ -224,6 +224,13 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
   const fs::path sharedGroup = CopyOfModule(token, folder / "group.so", 0, kOwn | fs::perms::group_write);
   // Its group has other members; a group-writable file of a group that only its owner has would pass.
   ASSERT_EQ(chown(sharedGroup.c_str(), 0, Nobody()), 0);
+  // Root's, but anyone may replace the links in it with links to modules that pass.
+  const fs::path open = FolderOf(folder / "open", 0, fs::perms::all);
+  fs::create_symlink(kSoftHsmPath, open / "lnk");
+  fs::create_symlink(fs::path(Narrow(kSoftHsmPath)).parent_path(), open / "dirlnk");
+  fs::create_symlink(open / "lnk", folder / "to-open-link.so");
+  fs::create_symlink("open/lnk", folder / "to-open-link-relative.so");
+  fs::create_symlink(open / "dirlnk" / "libsofthsm2.so", folder / "through-open-link.so");
   constexpr uint32_t kForeignOwner = 13042, kSharedGroup = 13043, kOpenToAll = 13044;
   const struct {
     fs::path module;
@@ -243,6 +250,10 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
       {CopyOfModule(token, folder / "nobodys.so", nobody, kOwn), kForeignOwner},
       {sharedGroup, kSharedGroup},
       {CopyOfModule(token, folder / "others.so", 0, kOwn | fs::perms::others_write), kOpenToAll},
+      {open / "lnk", kOpenToAll},
+      {folder / "to-open-link.so", kOpenToAll},
+      {folder / "to-open-link-relative.so", kOpenToAll},
+      {folder / "through-open-link.so", kOpenToAll},
   };
   for (const auto& [module, refusal] : kCases) {
     SCOPED_TRACE(module);
