@@ -6,12 +6,15 @@
  * different tokens and different modules at once.
  *
  * A module named by a path with a "/" must be a regular file that the rule of the stores trusts (see
- * SetLocalStoreFlag): it, and the folders on the real way to the one that holds the name and to where its
- * links lead, from HOME down (from "/" down outside HOME), belong to the caller or root, and neither others
- * nor a group with another member may write them. Otherwise, and for a FIFO or a device, the open fails as
- * for a missing module, after the code of the reason (13042 to 13044). The file that was judged is the one
- * loaded. A bare name is searched for by the dynamic loader, which takes an empty entry in LD_LIBRARY_PATH
- * for the working folder: give an absolute path. A module whose C_GetFunctionList fails is not used.
+ * SetLocalStoreFlag): it, and every folder on its way from HOME down (from "/" down outside HOME), the one
+ * that holds each link on the way too, belong to the caller or root, and neither others nor a group with
+ * another member may write them. Otherwise, and for a FIFO or a device, the open fails as for a missing
+ * module, after the code of the reason (13042 to 13044). The module is loaded by its real path, so that it
+ * finds the libraries beside it through $ORIGIN, and is used only when the object loaded is the file that
+ * was judged: while a module loaded from that path before is still loaded, another file there fails the
+ * open, and so does a real path with a "$". A bare name is searched for by the dynamic loader, which takes
+ * an empty entry in LD_LIBRARY_PATH for the working folder: give an absolute path. A module whose
+ * C_GetFunctionList fails is not used.
  *
  * A name of a key container that more than one public key, or once logged in more than one private key,
  * carries fails every call that takes it (70055). Every signature made on a token is checked with the

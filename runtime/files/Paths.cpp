@@ -1,6 +1,5 @@
 #include "runtime/files/Paths.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <uuid/uuid.h>
 
@@ -37,16 +36,6 @@ std::wstring getUID() {
   char text[UUID_STR_LEN];
   uuid_unparse(uuid, text);
   return L"zorv-" + FromUtf8(text);
-}
-
-void* LOAD_LIBRARY(const wchar_t* path) {
-  const std::string name = NativePath(path);
-  // For an empty name the loader would answer with the main program. A name without a slash is searched
-  // for in the system's folders; any other the loader would open even when it is a FIFO, and wait.
-  if (name.empty() ||
-      (name.find('/') != std::string::npos && !OpenNamedFile(name, O_RDONLY, FileKinds::Regular)))
-    return nullptr;
-  return dlopen(name.c_str(), RTLD_LAZY);
 }
 
 std::string NativePath(const wchar_t* path) {

@@ -1,4 +1,4 @@
-// The data directory, the program's own path, unique names and loading by a wide path.
+// The data directory, the program's own path, unique names and a caller's paths as the system takes them.
 #pragma once
 
 #include <string>
@@ -16,10 +16,6 @@ std::string getdir(std::string_view path);
 
 /// "zorv-" and the text of a new UUID.
 std::wstring getUID();
-
-/// A handle for dlsym and dlclose, bound lazily. Null when loading fails, for a null or empty path, and for a
-/// path that names no regular file.
-void* LOAD_LIBRARY(const wchar_t* path);
 
 /// A caller's path as the operating system takes it: UTF-8, and empty for null.
 std::string NativePath(const wchar_t* path);

@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 
 #include <barrier>
@@ -224,6 +226,13 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
   const fs::path sharedGroup = CopyOfModule(token, folder / "group.so", 0, kOwn | fs::perms::group_write);
   // Its group has other members; a group-writable file of a group that only its owner has would pass.
   ASSERT_EQ(chown(sharedGroup.c_str(), 0, Nobody()), 0);
+  // Root's, but anyone may replace the links in it with links to modules that pass.
+  const fs::path open = FolderOf(folder / "open", 0, fs::perms::all);
+  fs::create_symlink(kSoftHsmPath, open / "lnk");
+  fs::create_symlink(fs::path(Narrow(kSoftHsmPath)).parent_path(), open / "dirlnk");
+  fs::create_symlink(open / "lnk", folder / "to-open-link.so");
+  fs::create_symlink("open/lnk", folder / "to-open-link-relative.so");
+  fs::create_symlink(open / "dirlnk" / "libsofthsm2.so", folder / "through-open-link.so");
   constexpr uint32_t kForeignOwner = 13042, kSharedGroup = 13043, kOpenToAll = 13044;
   const struct {
     fs::path module;
@@ -243,6 +252,10 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
       {CopyOfModule(token, folder / "nobodys.so", nobody, kOwn), kForeignOwner},
       {sharedGroup, kSharedGroup},
       {CopyOfModule(token, folder / "others.so", 0, kOwn | fs::perms::others_write), kOpenToAll},
+      {open / "lnk", kOpenToAll},
+      {folder / "to-open-link.so", kOpenToAll},
+      {folder / "to-open-link-relative.so", kOpenToAll},
+      {folder / "through-open-link.so", kOpenToAll},
   };
   for (const auto& [module, refusal] : kCases) {
     SCOPED_TRACE(module);
@@ -259,23 +272,32 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
   }
 }
 
-TEST(TokenSession, TheModuleThatWasCheckedIsTheOneLoaded) {
+TEST(TokenSession, AFifoThatAnotherUserSwapsInIsNeverOpened) {
   const SoftToken token;
   const TrustedFolder folder;
-  const fs::path module = folder / "module.so", other = folder / "other";
-  CopyOfModule(token, module, 0, fs::perms::owner_all);
+  fs::permissions(*folder, fs::perms::others_exec, fs::perm_options::add);
+  const uid_t nobody = Nobody();
+  const fs::path nobodys = FolderOf(folder / "nobodys", nobody, fs::perms::owner_all);
+  const fs::path module = CopyOfModule(token, nobodys / "module.so", 0, fs::perms::owner_all);
+  const fs::path other = nobodys / "other";
   ASSERT_EQ(mkfifo(other.c_str(), 0600), 0);
-  const std::jthread swapper([&](const std::stop_token& stop) {
-    while (!stop.stop_requested())
-      renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  ASSERT_EQ(chown(other.c_str(), nobody, nobody), 0);
+  const Child swapper([&] {
+    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+        setresuid(nobody, nobody, nobody) != 0)
+      return false;
+    while (renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) continue;
+    return false;
   });
   const Child lister(
       [&] {
-        for (int i = 0; i < 300; ++i) EnumTokens(module);
+        for (int i = 0; i < 300; ++i)
+          if (EnumTokens(module)) return false;
         return true;
       },
       30);
-  EXPECT_TRUE(lister.Succeeds()) << "a FIFO was opened as the module";
+  EXPECT_TRUE(lister.Succeeds()) << "a FIFO was opened as the module, or nobody's folder was trusted";
+  EXPECT_TRUE(swapper.Kill()) << "the swaps failed";
 }
 
 TEST(TokenSession, AModuleSwappedInAfterTheCheckIsNeverLoaded) {
@@ -304,6 +326,57 @@ TEST(TokenSession, AModuleSwappedInAfterTheCheckIsNeverLoaded) {
   }
   EXPECT_EQ(plantedLoads, 0) << "the file that was judged is not the one that was loaded";
   EXPECT_GT(loads, 0) << "our own module was never loaded";
+}
+
+TEST(TokenSession, AModuleFindsTheLibrariesBesideItsRealPath) {
+  const SoftToken token;
+  const TrustedFolder folder;
+  // As a vendor ships a module: in a folder of its own, root's and open to read, with its core beside it.
+  constexpr auto kShipped = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+  const fs::path vendor = FolderOf(folder / "vendor", 0, kShipped),
+                 alone = FolderOf(folder / "alone", 0, kShipped);
+  fs::copy_file(FORWARDING_MODULE, vendor / "module.so");
+  fs::copy_file(FORWARDING_MODULE, alone / "module.so");
+  CopyOfModule(token, vendor / fs::path(Narrow(token.Path())).filename(), 0, kShipped);
+  fs::create_symlink(vendor / "module.so", folder / "to-vendor.so");
+  for (const fs::path& module : {vendor / "module.so", folder / "to-vendor.so"}) {
+    SCOPED_TRACE(module);
+    EXPECT_EQ(Listed(Wide(module.string()).c_str()).count(softtoken::kSerialNumber), 1u);
+  }
+  EXPECT_TRUE(FailedWith(EnumTokens(alone / "module.so"), {70052})) << "the core was found elsewhere";
+}
+
+TEST(TokenSession, AModulePathThatTheLoaderWouldRewriteIsRefused) {
+  const SoftToken token;
+  const TrustedFolder folder;
+  // The loader would put the machine's name for "$PLATFORM", and wait on the FIFO there.
+  const fs::path platform = folder / reinterpret_cast<const char*>(getauxval(AT_PLATFORM));
+  fs::create_directory(platform);
+  ASSERT_EQ(mkfifo((platform / "module.so").c_str(), 0600), 0);
+  fs::create_directory(folder / "$PLATFORM");
+  const fs::path module = CopyOfModule(token, folder / "$PLATFORM" / "module.so", 0, fs::perms::owner_all);
+  const Child lister([&] { return FailedWith(EnumTokens(module), {70052}); }, 30);
+  EXPECT_TRUE(lister.Succeeds());
+}
+
+TEST(TokenSession, AnotherFileUnderTheNameOfALoadedModuleIsNotTakenForIt) {
+  const SoftToken token;
+  const SoftHsm hsm;
+  const TrustedFolder folder;
+  const fs::path module = CopyOfModule(token, folder / "module.so", 0, fs::perms::owner_all);
+  const std::wstring name = Wide(module.string());
+  // The session keeps the first module loaded under the name.
+  ASSERT_TRUE(Succeeded(pkcs11OpenSession(name.c_str(), 0)));
+  fs::copy_file(fs::canonical(Narrow(kSoftHsmPath)), folder / "next.so");
+  fs::rename(folder / "next.so", module);
+  uint32_t count = 0;
+  tokenInfo** tokens = nullptr;
+  EXPECT_TRUE(FailedWith(pkcs11EnumTokens(name.c_str(), &count, &tokens), {70052}));
+  for (const tokenInfo* info : std::span(tokens, count))
+    EXPECT_NE(info->serialNumber, std::string(softtoken::kSerialNumber)) << "the loaded module was taken";
+  pkcs11FreeTokenInfos(&tokens, count);
+  pkcs11CloseSession();
 }
 
 TEST(TokenSession, AModuleThatTheHostInitialisedIsLeftToIt) {

@@ -1,6 +1,5 @@
 #include "tests/support/Files.h"
 
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -158,14 +157,6 @@ TEST(Paths, TheDataDirectoryIsNamedAfterTheProgramAndMadeOnDemand) {
 TEST(Paths, IdentifiersAreFresh) {
   EXPECT_THAT(Narrow(getUID()), testing::MatchesRegex("zorv-[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}"));
   EXPECT_NE(getUID(), getUID());
-}
-
-TEST(Paths, AnEmptyNameLoadsNoLibrary) {
-  EXPECT_EQ(LOAD_LIBRARY(L""), nullptr);
-  EXPECT_EQ(LOAD_LIBRARY(nullptr), nullptr);
-  void* library = LOAD_LIBRARY(L"libuuid.so.1");
-  ASSERT_NE(library, nullptr);
-  dlclose(library);
 }
 
 }  // namespace
