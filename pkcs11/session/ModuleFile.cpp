@@ -100,7 +100,7 @@ void* LoadModuleFile(const std::string& name, std::wstring& complaint) {
   // loader will take.
   std::error_code unknown;
   const fs::path real = fs::read_symlink(ProcName(file.get()), unknown);
-  if (unknown || !IsTrustworthyFile(status, name) || !IsTrustworthyFolder(real.parent_path())) {
+  if (unknown || !IsTrustworthyFile(status, name) || !IsTrustworthyFile(status, real)) {
     complaint = L" can be written by another user, or lies in a folder that can";
     return nullptr;
   }

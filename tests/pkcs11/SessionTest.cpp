@@ -233,6 +233,13 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
   fs::create_symlink(open / "lnk", folder / "to-open-link.so");
   fs::create_symlink("open/lnk", folder / "to-open-link-relative.so");
   fs::create_symlink(open / "dirlnk" / "libsofthsm2.so", folder / "through-open-link.so");
+  // Anyone may make a name in a sticky folder, but only its owner, the folder's or root may change it.
+  const fs::path sticky = FolderOf(folder / "sticky", 0, fs::perms::all | fs::perms::sticky_bit);
+  fs::create_hard_link(own, sticky / "hard-link.so");
+  fs::create_symlink(own, sticky / "planted-link.so");
+  ASSERT_EQ(lchown((sticky / "planted-link.so").c_str(), nobody, static_cast<gid_t>(-1)), 0);
+  const fs::path nobodysSticky =
+      FolderOf(folder / "nobodys-sticky", nobody, fs::perms::all | fs::perms::sticky_bit);
   constexpr uint32_t kForeignOwner = 13042, kSharedGroup = 13043, kOpenToAll = 13044;
   const struct {
     fs::path module;
@@ -241,8 +248,13 @@ TEST(TokenSession, AModuleThatAnotherUserControlsIsRefused) {
       {own, 0},
       {folder / "to-own.so", 0},
       {kSoftHsmPath, 0},
-      // As for the stores, the folders above the home are not judged.
+      // The tests' homes lie below /tmp.
       {CopyOfModule(token, fs::current_path() / "in-home.so", 0, kOwn), 0},
+      {CopyOfModule(token, sticky / "roots.so", 0, kOwn), 0},
+      {sticky / "hard-link.so", kOpenToAll},
+      {CopyOfModule(token, sticky / "nobodys.so", nobody, kOwn), kForeignOwner},
+      {sticky / "planted-link.so", kForeignOwner},
+      {CopyOfModule(token, nobodysSticky / "roots.so", 0, kOwn), kForeignOwner},
       {planted, kForeignOwner},
       {folder / "to-planted.so", kForeignOwner},
       {shared / "to-own.so", kForeignOwner},
