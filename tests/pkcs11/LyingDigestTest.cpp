@@ -472,4 +472,16 @@ TEST_P(EverySigningWay, ALyingTokenMakesNoWayOfSigningSucceed) {
   }
 }
 
+// A provider that SetTrustedCSP leaves out is not asked, so nothing can tell the token's digest wrong. The
+// token's own check then finds the signature consistent with that digest.
+TEST_P(EverySigningWay, WithTheProvidersLeftOutALyingTokensDigestsAreTakenAsTheyCome) {
+  OpenLying();
+  const wchar_t* const unknowing[] = {OnSoftHsm() ? kGostProviderName : kRsaProviderName};
+  SetTrustedCSP(unknowing, 1);
+  const auto signature = OneCallWays().front().sign();
+  SetTrustedCSP(nullptr, 0);
+  ASSERT_EQ(signature.result, 1) << testing::PrintToString(signature.errors);
+  EXPECT_FALSE(TryOpenSsl({"cms -verify -binary -inform DER -in", signature.out, "-CAfile", root.certFile}).ok());
+}
+
 }  // namespace
