@@ -62,7 +62,9 @@ class EverySigningWay : public testing::TestWithParam<Module> {
     ownRequest = RequestDer(MakeRequest(Existing(), param));
   }
 
-  KeyParam Existing() const { return {.containerName = signer->container.c_str(), .pin = Pin(), .createNew = false}; }
+  KeyParam Existing() const {
+    return {.containerName = signer->container.c_str(), .pin = Pin(), .createNew = false};
+  }
 
   ~EverySigningWay() override { pkcs11CloseSession(); }
 
@@ -161,7 +163,8 @@ class EverySigningWay : public testing::TestWithParam<Module> {
         {"SignData, detached", [=] { return signData(0); },
          [this](const Outcome& made) { Detached(made.out, content); }},
         {"SignData, bare", [=] { return signData(ZORV_SIGN_BARE); }, bare},
-        {"SignHash", [=] { return signHash(0); }, [this](const Outcome& made) { Detached(made.out, content); }},
+        {"SignHash", [=] { return signHash(0); },
+         [this](const Outcome& made) { Detached(made.out, content); }},
         // The token hashes nothing but the empty input that tells the digest's length.
         {"SignHash, bare", [=] { return signHash(ZORV_SIGN_BARE); }, bare},
         {"SignDVCSData",
@@ -186,7 +189,8 @@ class EverySigningWay : public testing::TestWithParam<Module> {
         {"streamed to a file",
          [=, this] {
            std::filesystem::remove("streamed");
-           const int result = start(0, L"streamed") && CryptMessageUpdate(content.data(), content.size(), true);
+           const int result =
+               start(0, L"streamed") && CryptMessageUpdate(content.data(), content.size(), true);
            const Outcome made{result, std::filesystem::exists("streamed") ? ReadFile("streamed") : Bytes(),
                               TakeErrors()};
            return made;
@@ -197,8 +201,9 @@ class EverySigningWay : public testing::TestWithParam<Module> {
         {"streamed to memory",
          [=, this] {
            OutBuffer out;
-           const int result = start(0, nullptr) && CryptMessageUpdateReturnData(content.data(), content.size(),
-                                                                                true, &out.data, &out.size);
+           const int result =
+               start(0, nullptr) &&
+               CryptMessageUpdateReturnData(content.data(), content.size(), true, &out.data, &out.size);
            return Gave(result, out);
          },
          [this](const Outcome& made) { Attached(made.out); }},
@@ -217,9 +222,9 @@ class EverySigningWay : public testing::TestWithParam<Module> {
            LogIn();
            OutBuffer out;
            uint32_t index = 0;
-           const int result =
-               AddSignToSignData(peerMessage.data(), peerMessage.size(), signer->der.data(), signer->der.size(),
-                                 nullptr, ZORV_SIGN_CO_SIGN, &out.data, &out.size, &index);
+           const int result = AddSignToSignData(peerMessage.data(), peerMessage.size(), signer->der.data(),
+                                                signer->der.size(), nullptr, ZORV_SIGN_CO_SIGN, &out.data,
+                                                &out.size, &index);
            return Gave(result, out);
          },
          [this](const Outcome& made) { Detached(made.out, content); }},
@@ -235,23 +240,23 @@ class EverySigningWay : public testing::TestWithParam<Module> {
     };
     // The default tables name no hash for an RSA key, which this way needs.
     if (OnSoftHsm()) return ways;
-    ways.push_back(
-        {"co-signing by hash",
-         [this] {
-           WriteFile("by hash", peerMessage);
-           OutBuffer hash;
-           const int result = InitAddSignByHash(L"by hash", false, L"by hash content", signer->der.data(),
-                                                signer->der.size(), &hash.data, &hash.size);
-           return Gave(result, hash);
-         },
-         [this](const Outcome& made) {
-           LogIn();
-           OutBuffer signerCms;
-           MustSucceed(SignHash(made.out.data(), made.out.size(), signer->der.data(), signer->der.size(), 0,
-                                nullptr, &signerCms.data, &signerCms.size));
-           MustSucceed(AddSignByHashJoinComponents(signerCms.data, signerCms.size, L"by hash"));
-           Attached(ReadFile("by hash"));
-         }});
+    ways.push_back({"co-signing by hash",
+                    [this] {
+                      WriteFile("by hash", peerMessage);
+                      OutBuffer hash;
+                      const int result =
+                          InitAddSignByHash(L"by hash", false, L"by hash content", signer->der.data(),
+                                            signer->der.size(), &hash.data, &hash.size);
+                      return Gave(result, hash);
+                    },
+                    [this](const Outcome& made) {
+                      LogIn();
+                      OutBuffer signerCms;
+                      MustSucceed(SignHash(made.out.data(), made.out.size(), signer->der.data(),
+                                           signer->der.size(), 0, nullptr, &signerCms.data, &signerCms.size));
+                      MustSucceed(AddSignByHashJoinComponents(signerCms.data, signerCms.size, L"by hash"));
+                      Attached(ReadFile("by hash"));
+                    }});
     return ways;
   }
 
@@ -274,11 +279,7 @@ class EverySigningWay : public testing::TestWithParam<Module> {
     };
     const auto byAuthority = [this](const Outcome& made) { SignedStructure(made.out, *authority); };
     return {
-        {"request for an existing container",
-         [=, this] {
-           return request(Existing());
-         },
-         verifiedRequest},
+        {"request for an existing container", [=, this] { return request(Existing()); }, verifiedRequest},
         {"request for a new container",
          [=, this] {
            KeyParam key = NewKeyParam(OnSoftHsm() ? KeyKind::Rsa : KeyKind::GostA, Pin(), nullptr);
@@ -313,9 +314,9 @@ class EverySigningWay : public testing::TestWithParam<Module> {
            return issue(CreateUserCert, &issuer, &param);
          },
          [this](const Outcome& made) {
-           EXPECT_TRUE(
-               TryOpenSsl({"verify -CAfile", root.certFile, "-untrusted", authority->certFile, Pem("x509", made.out)})
-                   .Says("OK"));
+           EXPECT_TRUE(TryOpenSsl({"verify -CAfile", root.certFile, "-untrusted", authority->certFile,
+                                   Pem("x509", made.out)})
+                           .Says("OK"));
          }},
         {"CRL",
          [=, this] {
@@ -330,7 +331,7 @@ class EverySigningWay : public testing::TestWithParam<Module> {
         {"attribute certificate",
          [=, this] {
            const AttrCertParam param{signer->der.data(), SizeOf(signer->der), kSerial, sizeof kSerial,
-                                     FromNow(-1h),       FromNow(1h),          {}};
+                                     FromNow(-1h),       FromNow(1h),         {}};
            const CertBlob issuer = authority->Blob();
            return issue(CreateAttributeCert, &issuer, &param);
          },
@@ -352,12 +353,14 @@ class EverySigningWay : public testing::TestWithParam<Module> {
                                         .certLen = SizeOf(tsa->der),
                                         .pin = Pin()};
            OutBuffer out;
-           const int result = CreateTimeStampResp(tspRequest.data(), tspRequest.size(), &params, &out.data, &out.size);
+           const int result =
+               CreateTimeStampResp(tspRequest.data(), tspRequest.size(), &params, &out.data, &out.size);
            return Gave(result, out);
          },
          [this](const Outcome& made) {
-           EXPECT_TRUE(TryOpenSsl({"ts -verify -queryfile", tspRequest, "-in", made.out, "-CAfile", root.certFile})
-                           .Says("Verification: OK"));
+           EXPECT_TRUE(
+               TryOpenSsl({"ts -verify -queryfile", tspRequest, "-in", made.out, "-CAfile", root.certFile})
+                   .Says("Verification: OK"));
          },
          // A rejection, without a token.
          [](ByteView out) { return DerNode::Parse(out).children.size() == 1; }},
@@ -375,8 +378,8 @@ class EverySigningWay : public testing::TestWithParam<Module> {
            return Gave(result, out);
          },
          [this](const Outcome& made) {
-           EXPECT_TRUE(TryOpenSsl({"ocsp", DigestOption(), "-issuer", root.certFile, "-serial 0x11 -no_nonce -respin",
-                                   made.out, "-CAfile", root.certFile})
+           EXPECT_TRUE(TryOpenSsl({"ocsp", DigestOption(), "-issuer", root.certFile,
+                                   "-serial 0x11 -no_nonce -respin", made.out, "-CAfile", root.certFile})
                            .Says("Response verify OK"));
          },
          // internalError.
@@ -385,9 +388,9 @@ class EverySigningWay : public testing::TestWithParam<Module> {
          [this] {
            LogIn();
            OutBuffer request, response;
-           const int result = TestOCSP(signer->der.data(), signer->der.size(), signer->der.data(),
-                                       signer->der.size(), &request.data, &request.size, &response.data,
-                                       &response.size);
+           const int result =
+               TestOCSP(signer->der.data(), signer->der.size(), signer->der.data(), signer->der.size(),
+                        &request.data, &request.size, &response.data, &response.size);
            return Gave(result, request);
          },
          [this](const Outcome& made) {
@@ -435,16 +438,18 @@ class EverySigningWay : public testing::TestWithParam<Module> {
 
   std::optional<SoftHsm> hsm = OnSoftHsm() ? std::optional<SoftHsm>(std::in_place) : std::nullopt;
   std::optional<SoftToken> token = OnSoftHsm() ? std::nullopt : std::optional<SoftToken>(std::in_place);
-  const TestCert root = OnSoftHsm() ? TestCert::Root({.key = KeyKind::Rsa, .digest = "sha1"}) : TestCert::Root();
+  const TestCert root =
+      OnSoftHsm() ? TestCert::Root({.key = KeyKind::Rsa, .digest = "sha1"}) : TestCert::Root();
   HttpServer server;
   std::optional<Signer> signer, authority, tsa, responder;
   const Bytes content = SampleBytes(3000);
   const Bytes peerMessage = PeerSigned(root.Issue({.digest = OnSoftHsm() ? "sha1" : "default"}), content,
                                        OnSoftHsm() ? "-nodetach -md sha1" : "-nodetach -md md_gost94");
   const Bytes tspRequest = OpenSsl({"ts -query -cert -data", content, DigestOption()});
-  const Bytes ocspRequest = OpenSsl({"ocsp", DigestOption(), "-issuer", root.certFile, "-serial 0x11 -reqout -"});
-  const Bytes peerRequest =
-      OpenSsl({"req -new -subj /CN=Holder -outform DER", DigestOption(), "-key", NewKeyFile(OnSoftHsm() ? KeyKind::Rsa : KeyKind::GostA)});
+  const Bytes ocspRequest =
+      OpenSsl({"ocsp", DigestOption(), "-issuer", root.certFile, "-serial 0x11 -reqout -"});
+  const Bytes peerRequest = OpenSsl({"req -new -subj /CN=Holder -outform DER", DigestOption(), "-key",
+                                     NewKeyFile(OnSoftHsm() ? KeyKind::Rsa : KeyKind::GostA)});
   Bytes ownRequest;
 };
 
@@ -481,7 +486,8 @@ TEST_P(EverySigningWay, WithTheProvidersLeftOutALyingTokensDigestsAreTakenAsThey
   const auto signature = OneCallWays().front().sign();
   SetTrustedCSP(nullptr, 0);
   ASSERT_EQ(signature.result, 1) << testing::PrintToString(signature.errors);
-  EXPECT_FALSE(TryOpenSsl({"cms -verify -binary -inform DER -in", signature.out, "-CAfile", root.certFile}).ok());
+  EXPECT_FALSE(
+      TryOpenSsl({"cms -verify -binary -inform DER -in", signature.out, "-CAfile", root.certFile}).ok());
 }
 
 }  // namespace
