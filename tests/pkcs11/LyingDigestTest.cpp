@@ -32,9 +32,16 @@ Outcome Gave(int result, const OutBuffer& out) {
   return {result, out.bytes(), TakeErrors()};
 }
 
-/// The attached form, the one that `openssl x509`, `req` and `crl` read by default.
-Bytes Pem(const char* kind, ByteView der) {
-  return OpenSsl({kind, "-inform DER -in", der});
+Bytes Pem(ByteView cert) {
+  return OpenSsl({"x509 -inform DER -in", cert});
+}
+
+/// Whether `openssl verify` accepts the DER certificate `cert` with these further arguments.
+bool CertVerified(ByteView cert, Command arguments) {
+  arguments.insert(arguments.begin(), "verify");
+  arguments.push_back(Pem(cert));
+  const ProcessResult verdict = TryOpenSsl(arguments);
+  return verdict.ok() && verdict.Says(": OK");
 }
 
 enum class Module { SoftHsm, SoftToken };
@@ -191,9 +198,8 @@ class EverySigningWay : public testing::TestWithParam<Module> {
            std::filesystem::remove("streamed");
            const int result =
                start(0, L"streamed") && CryptMessageUpdate(content.data(), content.size(), true);
-           const Outcome made{result, std::filesystem::exists("streamed") ? ReadFile("streamed") : Bytes(),
-                              TakeErrors()};
-           return made;
+           return Outcome{result, std::filesystem::exists("streamed") ? ReadFile("streamed") : Bytes(),
+                          TakeErrors()};
          },
          [this](const Outcome& made) { Attached(made.out); },
          // The content is written as it comes, but the signer and its certificate never.
@@ -261,7 +267,7 @@ class EverySigningWay : public testing::TestWithParam<Module> {
   }
 
   std::vector<Way> IssuingWays() {
-    const auto request = [this](const KeyParam& key) {
+    const auto request = [](const KeyParam& key) {
       wchar_t name[] = L"Token holder";
       CertRequestParam param{};
       param.subject.commonName = name;
@@ -299,8 +305,7 @@ class EverySigningWay : public testing::TestWithParam<Module> {
            return issue(CreateSelfSignCert, &param);
          },
          [](const Outcome& made) {
-           const Bytes cert = Pem("x509", made.out);
-           EXPECT_TRUE(TryOpenSsl({"verify -CAfile", cert, cert}).Says("OK"));
+           EXPECT_TRUE(CertVerified(made.out, {"-CAfile", Pem(made.out)}));
          }},
         {"user certificate",
          [=, this] {
@@ -314,9 +319,7 @@ class EverySigningWay : public testing::TestWithParam<Module> {
            return issue(CreateUserCert, &issuer, &param);
          },
          [this](const Outcome& made) {
-           EXPECT_TRUE(TryOpenSsl({"verify -CAfile", root.certFile, "-untrusted", authority->certFile,
-                                   Pem("x509", made.out)})
-                           .Says("OK"));
+           EXPECT_TRUE(CertVerified(made.out, {"-CAfile", root.certFile, "-untrusted", authority->certFile}));
          }},
         {"CRL",
          [=, this] {
@@ -384,6 +387,11 @@ class EverySigningWay : public testing::TestWithParam<Module> {
          },
          // internalError.
          [](ByteView out) { return ToBytes(out) == FromHex("30030A0102"); }},
+    };
+  }
+
+  std::vector<Way> RequestWays() {
+    return {
         {"signed OCSP request",
          [this] {
            LogIn();
@@ -429,7 +437,7 @@ class EverySigningWay : public testing::TestWithParam<Module> {
 
   std::vector<Way> Ways() {
     std::vector<Way> ways;
-    for (auto&& family : {OneCallWays(), StreamedWays(), IssuingWays(), ServiceWays()})
+    for (auto&& family : {OneCallWays(), StreamedWays(), IssuingWays(), ServiceWays(), RequestWays()})
       ways.insert(ways.end(), family.begin(), family.end());
     return ways;
   }
