@@ -63,6 +63,9 @@ class EverySigningWay : public testing::TestWithParam<Module> {
     // The token's tables give RSA no digest but SHA-1, not even for checking the answer.
     const Command rsaDigest = OnSoftHsm() ? Command{"-rmd sha1"} : Command{};
     server.Handle("/ocsp", Answering(PeerOcsp{root, root, {signer->serial}, {}, rsaDigest}));
+    server.Handle("/tsp/tsp.srf", Answering(PeerTsa{peerTsa, {}, OnSoftHsm() ? "signer_digest=sha1\n" : ""}));
+    setenv("ZORV_TSP_URL", server.Url().c_str(), 1);
+    InstallCrl(root.Crl({.digest = OnSoftHsm() ? "sha1" : "default"}));
     wchar_t name[] = L"Token holder";
     CertRequestParam param{};
     param.subject.commonName = name;
@@ -73,7 +76,10 @@ class EverySigningWay : public testing::TestWithParam<Module> {
     return {.containerName = signer->container.c_str(), .pin = Pin(), .createNew = false};
   }
 
-  ~EverySigningWay() override { pkcs11CloseSession(); }
+  ~EverySigningWay() override {
+    pkcs11CloseSession();
+    unsetenv("ZORV_TSP_URL");
+  }
 
   bool OnSoftHsm() const { return GetParam() == Module::SoftHsm; }
   const wchar_t* Path() const { return OnSoftHsm() ? kSoftHsmPath : token->Path(); }
@@ -128,6 +134,16 @@ class EverySigningWay : public testing::TestWithParam<Module> {
     SignatureOver(signed_[0].Encode(), ByteView(signed_[2].content).subspan(1), cert);
   }
 
+  /// An attached message whose signer has a time stamp on its signature.
+  void Stamped(ByteView message) const {
+    Attached(message);
+    DerNode signer = DerNode::Parse(message).At({1, 0, -1, 0});
+    const ProcessResult verdict = TryOpenSsl({"ts -verify -data", signer[-2].content, "-in",
+                                              signer.WithOid(oid::kSignatureTimeStamp)[1][0].Encode(),
+                                              "-token_in -CAfile", root.certFile});
+    EXPECT_TRUE(verdict.Says("Verification: OK")) << verdict;
+  }
+
   /// The counter-signer, shown to OpenSSL as the signer of the value that it signed.
   void CounterSignature(ByteView message) const {
     DerNode carrier = DerNode::Parse(message);
@@ -170,6 +186,8 @@ class EverySigningWay : public testing::TestWithParam<Module> {
         {"SignData, detached", [=] { return signData(0); },
          [this](const Outcome& made) { Detached(made.out, content); }},
         {"SignData, bare", [=] { return signData(ZORV_SIGN_BARE); }, bare},
+        {"SignData, with a time stamp", [=] { return signData(ZORV_SIGN_IN_MEMORY | ZORV_SIGN_TIME_STAMP); },
+         [this](const Outcome& made) { Stamped(made.out); }},
         {"SignHash", [=] { return signHash(0); },
          [this](const Outcome& made) { Detached(made.out, content); }},
         // The token hashes nothing but the empty input that tells the digest's length.
@@ -450,6 +468,8 @@ class EverySigningWay : public testing::TestWithParam<Module> {
       OnSoftHsm() ? TestCert::Root({.key = KeyKind::Rsa, .digest = "sha1"}) : TestCert::Root();
   HttpServer server;
   std::optional<Signer> signer, authority, tsa, responder;
+  const TestCert peerTsa =
+      root.Issue({.extensions = kTsaProfile, .digest = OnSoftHsm() ? "sha1" : "default"});
   const Bytes content = SampleBytes(3000);
   const Bytes peerMessage = PeerSigned(root.Issue({.digest = OnSoftHsm() ? "sha1" : "default"}), content,
                                        OnSoftHsm() ? "-nodetach -md sha1" : "-nodetach -md md_gost94");
