@@ -20,7 +20,9 @@ class pkcs11Exp {
  public:
   pkcs11Exp() = delete;
 
-  // ---- Digests. Any number may be in progress, as far as the token has sessions for them. ----
+  // ---- Digests. Any number may be in progress, as far as the token has sessions for them. Where a trusted
+  // provider knows the algorithm, it hashes the same bytes, and a value of the token's that differs from its
+  // own fails with Error::TokenDigestMismatch; otherwise the token's value is taken as it comes. ----
 
   static Pkcs11HashParamPtr DigestInit(std::string_view hashOid);
   static bool DigestUpdate(Pkcs11HashParam& param, ByteView data);

@@ -17,8 +17,17 @@
  * C_GetFunctionList fails is not used.
  *
  * A name of a key container that more than one public key, or once logged in more than one private key,
- * carries fails every call that takes it (70055). Every signature made on a token is checked with the
- * certificate's own key before it is handed out, and fails (70054) when the token signed with another.
+ * carries fails every call that takes it (70055).
+ *
+ * Whatever the token hashes is hashed as well by a provider of the library that SetTrustedCSP allows, where
+ * one knows the algorithm; a digest of the token's that differs fails the call (70056) before anything is
+ * signed with it or handed out. Every signature made on a token is checked with the certificate's own key
+ * before it is handed out, against that digest or the one that the caller gave, and fails (70054) when the
+ * token signed with another key. Where SetTrustedCSP leaves out every provider that knows the algorithm, the
+ * token's digests are taken as they come and the token checks the signature itself, with an object made from
+ * the certificate's key: that proves that this key signed the digest the token computed, not that the
+ * digest is the one of what was signed. A token whose digest is wrong then makes signatures that no one
+ * else accepts.
  *
  * A login belongs to the token, so all threads that have it open share it. A call that is given a PIN logs
  * in with it, and fails when the token is logged in already. Every signature ends with a logout, whoever

@@ -65,7 +65,8 @@ bool VerifyOnToken(HardwareEDS& token, const Config& config, const SubjectPublic
 
 /// Whether the certificate's key verifies what the token signed: the private key was found through the
 /// token's objects, and nothing there ties it to that key. In software where a provider knows the
-/// algorithm; otherwise on the token, but never with the token's own objects.
+/// algorithm; otherwise on the token, but never with the token's own objects. `digest` is the caller's, or
+/// one of the token's that equals our own wherever a provider could make one (Digests.cpp).
 bool FitsCertificate(HardwareEDS& token, const Pkcs11SignParam& param, const DigestValueInfo& digest,
                      ByteView signature) {
   const IsolatedErrors asked;

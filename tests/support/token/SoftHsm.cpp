@@ -42,8 +42,8 @@ SoftHsm::SoftHsm(std::string name, const std::wstring& userPin) : label(std::mov
   serialNumber = SerialNumberOf(label);
 }
 
-void SoftHsm::Open() const {
-  MustSucceed(pkcs11OpenSessionOnToken(kSoftHsmPath, serialNumber.c_str()));
+void SoftHsm::Open(const wchar_t* module) const {
+  MustSucceed(pkcs11OpenSessionOnToken(module, serialNumber.c_str()));
 }
 
 std::string SoftHsm::Tool(Command arguments) const {

@@ -10,8 +10,8 @@ class SoftHsm {
  public:
   explicit SoftHsm(std::string label = "test token", const std::wstring& pin = L"hsm-user-4711");
 
-  /// Opens the calling thread's session on it.
-  void Open() const;
+  /// Opens the calling thread's session on it, through `module` when that stands in front of SoftHSM.
+  void Open(const wchar_t* module = kSoftHsmPath) const;
 
   /// Runs pkcs11-tool on it, logged in, and gives the output: `hsm.Tool({"--list-objects"})`.
   std::string Tool(Command arguments) const;
