@@ -57,6 +57,31 @@ TEST_F(CertificateVerdict, NeedsTheSignersCertificateAndItsIssuer) {
   EXPECT_EQ(orphan.codes, Codes{10011});
 }
 
+// DSA is checked only with SHA-1 and a q of 160 bits. OpenSSL verifies these messages: the signature on the
+// certificate is one that cannot be checked here, never a broken one, and still no certificate is valid.
+TEST_F(CertificateVerdict, NamesAnIssuersSignatureThatItCannotCheckForTheAlgorithm) {
+  const TestCert dsaRoot =
+      TestCert::Root({.key = KeyKind::Dsa, .digest = "sha256", .keyFile = NewDsaKeyFile("2048", "256")});
+  Trust(dsaRoot);
+  const std::pair<const char*, uint32_t> cases[] = {{"sha256", 10008}, {"sha1", 1007}};
+  for (const auto& [digest, reason] : cases) {
+    SCOPED_TRACE(digest);
+    signer = dsaRoot.Issue({.key = KeyKind::Rsa, .digest = digest});
+    const DerNode message = Attached("-nodetach -md sha256");
+    const ProcessResult peer =
+        TryOpenSsl({"cms -verify -binary -inform DER -CAfile", dsaRoot.certFile, "-in", message.Encode()});
+    EXPECT_TRUE(peer.ok()) << peer;
+
+    const SignerResult result = VerifyNode(message).Signer();
+    EXPECT_FALSE(result.signatureValid || result.certificateValid);
+    EXPECT_EQ(result.codes, (Codes{10011, reason}));
+    const ChainResult chain = SignerChain();
+    EXPECT_FALSE(chain.valid);
+    EXPECT_EQ(chain.codes.front(), reason);
+    EXPECT_EQ(chain.errors, MessagesOf({1007}));
+  }
+}
+
 TEST_F(CertificateVerdict, NeedsATrustedChain) {
   signer = root.Issue({.notAfter = -1h});
   EXPECT_EQ(VerifyNode(Attached()).Signer().codes, (Codes{5004, 16000}));
