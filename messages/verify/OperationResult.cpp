@@ -90,7 +90,13 @@ bool OperationResult::CheckChainNow(Evidence& evidence) {
 bool OperationResult::CheckSigningCertificate() const {
   const SigningCertificateV2* v2 = signer_.attrs.attrSigningCertificateV2.get();
   const SigningCertificate* v1 = signer_.attrs.attrSigningCertificate.get();
-  if ((!v2 && !v1) || CheckSignerCertByCertRefs(*signer_.certificate, v2, v1)) return true;
+  if (!v2 && !v1) return true;
+  // A hash that is not computed here names no other certificate.
+  if (const Error uncheckable = UncheckableCertRefs(v2, v1); uncheckable != Error::None) {
+    RecordError(uncheckable);
+    return false;
+  }
+  if (CheckSignerCertByCertRefs(*signer_.certificate, v2, v1)) return true;
   RecordError(Error::SignerCertSubstituted);
   return false;
 }

@@ -117,6 +117,34 @@ TEST_F(CertificateVerdict, RefusesAnotherCertificateOfTheSameKey) {
   EXPECT_EQ(VerifyNode(message).Signer().codes, Codes{11007});
 }
 
+// SHA-224 and SHA3-256 are not computed here: such an attribute is not checked, nor does it name another
+// certificate, whichever one's hash it holds. (OpenSSL verifies these messages without reading it.)
+TEST_F(CertificateVerdict, SigningCertificateInAHashThatWeLackIsNotCheckedNorTakenForAnother) {
+  const TestCert twin = root.Issue({.keyFile = signer.keyFile});
+  const std::pair<const char*, const char*> hashes[] = {{"sha224", "2.16.840.1.101.3.4.2.4"},
+                                                        {"sha3-256", "2.16.840.1.101.3.4.2.8"}};
+  for (const auto& [hash, hashOid] : hashes) {
+    for (const TestCert* named : {static_cast<const TestCert*>(&signer), &twin}) {
+      SCOPED_TRACE(std::string(hash) + (named == &signer ? ", the signer's" : ", another's"));
+      DerNode message = Attached("-nodetach -cades");
+      DerNode& id = SignerOf(message).WithOid(oid::kSigningCertificateV2).At({1, 0, 0, 0});
+      // DER may leave out the default, SHA-256.
+      if (id[0].tag == kOctetsTag) id.Insert(0, Sequence({}));
+      id[0] = Sequence({DerNode::Oid(hashOid)});
+      id.Child(kOctetsTag).content = OpenSsl({"dgst -binary", std::string("-") + hash, named->der});
+      SignAgain(SignerOf(message));
+      const ProcessResult peer =
+          TryOpenSsl({"cms -verify -binary -inform DER -CAfile", root.certFile, "-in", message.Encode()});
+      EXPECT_TRUE(peer.ok()) << peer;
+
+      const SignerResult result = VerifyNode(message).Signer();
+      EXPECT_TRUE(result.signatureValid);
+      EXPECT_FALSE(result.certificateValid);
+      EXPECT_EQ(result.codes, Codes{1007});
+    }
+  }
+}
+
 TEST_F(CertificateVerdict, ChecksEachCertificateOnItsOwnThreadAndAnewEachTime) {
   const TestCert ca = root.IssueCa();
   InstallCert(L"CA", ca.der);
