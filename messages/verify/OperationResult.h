@@ -76,7 +76,8 @@ class OperationResult {
 
   /// An unsigned attribute that did not decode is a proof that failed.
   bool CheckAttributesRead() const;
-  /// Archive stamps of a signer that is not advanced are recorded as not matching.
+  /// Archive stamps of a signer that is not advanced are recorded as not matching where an imprint was
+  /// computed and differs, otherwise as not checked.
   void ReportUncoveredArchiveStamps() const;
   bool CheckCertValidity();
   bool CheckSignatureTimeStamp();
