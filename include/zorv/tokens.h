@@ -14,7 +14,8 @@
  * for the working folder: give an absolute path. A module whose C_GetFunctionList fails is not used.
  *
  * A name of a key container that more than one public key, or once logged in more than one private key,
- * carries fails every call that takes it (70055). Every signature made on a token is checked with the
+ * carries fails every call that takes it (70055); GetCryptoProvParam lists it once, as any other name. A
+ * new container takes no name that a key carries (70056). Every signature made on a token is checked with the
  * certificate's own key before it is handed out, and fails (70054) when the token signed with another.
  *
  * A login belongs to the token, so all threads that have it open share it. A call that is given a PIN logs
