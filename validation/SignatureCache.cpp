@@ -74,6 +74,36 @@ bool IsSignedBy(const ParsedCrl& crl, const ParsedCert& signer) {
   return Verify(crl, signer);
 }
 
-bool LacksSignatureAlgorithm(const ParsedCert& cert) {
-  return NamesOneAlgorithm(cert) && !IsStillOffered(cert.SignatureOid());
+namespace {
+
+template <class Signed>
+Error Uncheckable(const Signed& object, const ParsedCert& signer) {
+  // Two algorithms are no signature that anyone made.
+  if (!NamesOneAlgorithm(object)) return Error::None;
+  return UncheckableSignedBytes(signer.PublicKey(), object.SignatureOid());
+}
+
+template <class Signed>
+bool VerifyOrSayWhy(const Signed& object, const ParsedCert& signer) {
+  if (Verify(object, signer)) return true;
+  if (const Error reason = Uncheckable(object, signer); reason != Error::None) RecordError(reason);
+  return false;
+}
+
+}  // namespace
+
+Error UncheckableSignature(const ParsedCert& cert, const ParsedCert& signer) {
+  return Uncheckable(cert, signer);
+}
+
+Error UncheckableSignature(const ParsedCrl& crl, const ParsedCert& signer) {
+  return Uncheckable(crl, signer);
+}
+
+bool IsSignedByOrSayWhy(const ParsedCert& cert, const ParsedCert& signer) {
+  return VerifyOrSayWhy(cert, signer);
+}
+
+bool IsSignedByOrSayWhy(const ParsedCrl& crl, const ParsedCert& signer) {
+  return VerifyOrSayWhy(crl, signer);
 }

@@ -2,6 +2,8 @@
 // positive answers are remembered, in a bounded table; a token is asked every time.
 #pragma once
 
+#include "runtime/errors/Error.h"
+
 class ParsedCert;
 class ParsedCrl;
 
@@ -11,6 +13,14 @@ class ParsedCrl;
 bool IsSignedBy(const ParsedCert& cert, const ParsedCert& signer);
 bool IsSignedBy(const ParsedCrl& crl, const ParsedCert& signer);
 
-/// Whether `cert` names one signature algorithm inside and outside its signed part, and the thread's back end
-/// lacks it: then IsSignedBy cannot tell a good signature from a broken one. Leaves the error record alone.
-bool LacksSignatureAlgorithm(const ParsedCert& cert);
+/// Why IsSignedBy is false for every signature that `signer` could have made on the object, however it was
+/// made: the object names one algorithm inside and outside its signed part, and the thread's back end does
+/// not check it with this key (Error::NoSupportedDigest or Error::NoSuitableAlgorithm, as
+/// UncheckableSignedBytes has them). Error::None when a false from IsSignedBy means a broken signature.
+/// Leaves the error record alone.
+Error UncheckableSignature(const ParsedCert& cert, const ParsedCert& signer);
+Error UncheckableSignature(const ParsedCrl& crl, const ParsedCert& signer);
+
+/// IsSignedBy, which also records the reason of UncheckableSignature when it is false for that reason.
+bool IsSignedByOrSayWhy(const ParsedCert& cert, const ParsedCert& signer);
+bool IsSignedByOrSayWhy(const ParsedCrl& crl, const ParsedCert& signer);

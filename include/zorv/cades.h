@@ -5,7 +5,8 @@
  * have a path that is valid now, and CRLs that say so. A token is taken and believed only as
  * ParseTspResponse's check has it (zorv/timestamps.h): one signer, a time that has come and at which that
  * certificate was valid, and the certificate that its signed attribute names. Each stamp is no older than
- * the stamps that it covers, or it fails with 19004.
+ * the stamps that it covers, or it fails with 19004. The archive stamps of a signer that is not advanced
+ * are not checked (19008), unless the imprint of one is computed and differs (19000 and 19004).
  *
  * When an advanced signature is verified, a CRL or an OCSP answer among its proofs counts while it is current
  * at the time of the ES-C stamp, even when it was issued before the signature stamp: a revocation between its

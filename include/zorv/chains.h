@@ -17,7 +17,8 @@ typedef struct CheckPolicyParam {
 typedef struct ChainElementInfo {
   uint32_t length;
   uint8_t* encoded; /* the certificate's DER */
-  uint32_t code;    /* 0, or the error code of the first check that this certificate failed */
+  uint32_t code;    /* 0, or the error code of the first check that this certificate failed: for a
+                       signature in an algorithm that is not checked, 1007 or 10008, never 16100 */
 } ChainElementInfo;
 
 /* A path and its verdict. Released, with all it points to, by FreeCertChain. */

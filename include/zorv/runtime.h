@@ -4,7 +4,8 @@
 
 #include "types.h"
 
-/* Why the calling thread's last call failed. Release `codes` and `systemErrorText` with FreePtrMemory. */
+/* Why the calling thread's last call failed, or gave a negative verdict. Release `codes` and
+ * `systemErrorText` with FreePtrMemory. */
 typedef struct ZorvErrorInfo {
   int32_t systemError;      /* always 0 on Linux */
   wchar_t* systemErrorText; /* never set on Linux */
@@ -13,7 +14,9 @@ typedef struct ZorvErrorInfo {
 } ZorvErrorInfo;
 
 /* Moves the calling thread's error record into `info`, which the caller has filled with zeros. When there
- * is no record, `info` stays as it is; so does it on a second call. */
+ * is no record, `info` stays as it is; so does it on a second call. A call that fails leaves a record, and so
+ * does one that returns 1 with a negative verdict, with its reasons. Take it before the thread ends: a
+ * record left behind then is never released. */
 ZORV_API void GetZorvErrorInfo(ZorvErrorInfo* info);
 
 /* The Russian message of an error code. The text is static: do not release it. */

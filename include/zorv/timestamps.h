@@ -21,7 +21,7 @@ typedef struct TspInfoStruct {
   char* policyOid;
   uint8_t* serial; /* the content octets of the INTEGER */
   uint32_t serialLen;
-  FILETIME genTime;  /* whole seconds; 0 when the token's time is malformed */
+  FILETIME genTime;  /* whole seconds, a fraction dropped; 0 when the token's time is malformed */
   uint64_t accuracy; /* in microseconds; 0 when the token states none */
   uint8_t* tsaCert;  /* DER; null when the token holds none */
   uint32_t tsaCertLen;
@@ -41,8 +41,9 @@ typedef struct TspStatusInfo {
 
 /* Whether the token is genuine and its authority is trusted now, CRLs included: it has one signer (else
  * 6019), whose certificate is the one that its signed signing-certificate attribute names, if it has one
- * (6018); its time is at most 5 minutes ahead of the clock (6016), and that certificate was valid at it
- * (6017). */
+ * (6018; 1007 for an attribute in a hash that the provider lacks, which cannot be checked); its time is at
+ * most 5 minutes ahead of the clock (6016), and that certificate was valid at it, to the fraction of a
+ * second that genTime may have (6017). */
 typedef struct TspTokenCheckInfo {
   bool ok;
   uint8_t* tsaCert; /* DER; null when the token holds none */

@@ -17,7 +17,8 @@
  * C_GetFunctionList fails is not used.
  *
  * A name of a key container that more than one public key, or once logged in more than one private key,
- * carries fails every call that takes it (70055).
+ * carries fails every call that takes it (70055); GetCryptoProvParam lists it once, as any other name. A
+ * new container takes no name that a key carries (70057).
  *
  * Whatever the token hashes is hashed as well by a provider of the library that SetTrustedCSP allows, where
  * one knows the algorithm; a digest of the token's that differs fails the call (70056) before anything is

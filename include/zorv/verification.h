@@ -25,7 +25,8 @@ typedef struct SignInfo {
       index; /* position among the message's signers; for a counter-signer, that of the signer below it */
   bool isCounterSign;
   bool signatureValid; /* false also when the signer's certificate or its issuer's was not found, and for an
-                          algorithm that is not checked (the record then holds 1007, or 10008 for a digest) */
+                          algorithm that is not checked, in the signature or in the certificate's (the
+                          record then holds 1007, or 10008 for a digest) */
   bool isAdvanced;     /* carries all attributes of CAdES-X Long Type 1 */
   bool certificateValid;
   bool timeFromTimeStamp; /* `time` comes from a time stamp that passed its checks */

@@ -40,6 +40,18 @@ bool HasIssuerAndSerial(const ParsedCert& cert, const IssuerSerial* id) {
          SameInteger(id->serial, cert.Fields().serialNumber);
 }
 
+/// RFC 5035 4: the algorithm is SHA-256 by default.
+std::string HashOf(const EssCertIDv2& id) {
+  return id.hashAlgorithm ? OidText(id.hashAlgorithm->algorithm) : oid::kSha256;
+}
+
+/// The first identifier of `v2` when that decides, which it does unless it names SHA-1; or null.
+const EssCertIDv2* DecidingId(const SigningCertificateV2* v2) {
+  if (!v2 || Items(v2->certs).empty()) return nullptr;
+  const EssCertIDv2& id = Items(v2->certs).front();
+  return HashOf(id) == oid::kSha1 ? nullptr : &id;
+}
+
 template <class CertId>
 bool Identifies(const ParsedCert& cert, std::string_view hashOid, const CertId& id) {
   return HasIssuerAndSerial(cert, id.issuerSerial) && HasHash(cert, hashOid, id.certHash);
@@ -103,12 +115,20 @@ bool ContentTypeCheck::Admits(const SignerInfo& signer) const {
 
 bool CheckSignerCertByCertRefs(const ParsedCert& cert, const SigningCertificateV2* v2,
                                const SigningCertificate* v1) {
-  if (v2) {
-    if (Items(v2->certs).empty()) return false;
-    const EssCertIDv2& id = Items(v2->certs).front();
-    // RFC 5035 4: the algorithm is SHA-256 by default.
-    const std::string hashOid = id.hashAlgorithm ? OidText(id.hashAlgorithm->algorithm) : oid::kSha256;
-    if (hashOid != oid::kSha1) return Identifies(cert, hashOid, id);
-  }
+  if (const EssCertIDv2* id = DecidingId(v2)) return Identifies(cert, HashOf(*id), *id);
+  if (v2 && Items(v2->certs).empty()) return false;
   return v1 && !Items(v1->certs).empty() && Identifies(cert, oid::kSha1, Items(v1->certs).front());
+}
+
+Error UncheckableCertRefs(const SigningCertificateV2* v2, const SigningCertificate* v1) {
+  std::string hashOid;
+  if (const EssCertIDv2* id = DecidingId(v2)) {
+    hashOid = HashOf(*id);
+  } else if (v1 && !(v2 && Items(v2->certs).empty())) {
+    hashOid = oid::kSha1;
+  } else {
+    return Error::None;
+  }
+  const IsolatedErrors isolated;
+  return Common::DigestInit(hashOid) ? Error::None : Error::NoSuitableAlgorithm;
 }

@@ -46,6 +46,12 @@ class ContentTypeCheck {
 
 /// Whether the first identifier of the ESS signing-certificate attribute names `cert`: by its hash, and by
 /// its issuer and serial number when it has them. `v2` decides unless it is null or names SHA-1; then `v1`
-/// does. Records Error::HashFailed when that is the reason.
+/// does. Records Error::HashFailed when that is the reason. Ask UncheckableCertRefs first: false says
+/// nothing about another certificate when the hash is one that the back end lacks.
 bool CheckSignerCertByCertRefs(const ParsedCert& cert, const SigningCertificateV2* v2,
                                const SigningCertificate* v1);
+
+/// Error::NoSuitableAlgorithm when the identifier that decides is in a hash that the thread's back end lacks,
+/// so that CheckSignerCertByCertRefs cannot tell which certificate it names; otherwise Error::None. Leaves
+/// the error record alone.
+Error UncheckableCertRefs(const SigningCertificateV2* v2, const SigningCertificate* v1);

@@ -129,7 +129,7 @@ bool TspManagment::CheckTspSignature(const CheckTspChainInfo& chain) const {
             Error::TsaCertWrongPurpose);
     Require(tstInfo_, Error::DecodeFailed);
     Require(IsSignedByTsa(), Error::TimeStampSignatureInvalid);
-    Require(IsNamedBySigner(), Error::TsaCertNotNamedInStamp);
+    RequireNamedBySigner();
     const std::optional<FILETIME> time = GetTspTime();
     Require(time, Error::DecodeFailed);
     RequireStampable(*time);
@@ -139,18 +139,30 @@ bool TspManagment::CheckTspSignature(const CheckTspChainInfo& chain) const {
 // The signer's identifier and the certificates are not signed: anyone could offer another certificate for the
 // authority's key, with other dates. RFC 3161 2.4.2 and RFC 5035 have the signed attribute name the right
 // one.
-bool TspManagment::IsNamedBySigner() const {
+void TspManagment::RequireNamedBySigner() const {
   const SignerInfo& signer = *GetSignerInfo();
   const auto v2 = DecodeAttribute<SigningCertificateV2>(signer.signedAttrs, oid::kSigningCertificateV2);
   const auto v1 = DecodeAttribute<SigningCertificate>(signer.signedAttrs, oid::kSigningCertificate);
-  return (!v2 && !v1) || CheckSignerCertByCertRefs(*tsaCertificate_, v2.get(), v1.get());
+  if (!v2 && !v1) return;
+  // A hash that is not computed here names no other certificate.
+  const Error uncheckable = UncheckableCertRefs(v2.get(), v1.get());
+  Require(uncheckable == Error::None, uncheckable);
+  Require(CheckSignerCertByCertRefs(*tsaCertificate_, v2.get(), v1.get()), Error::TsaCertNotNamedInStamp);
 }
 
 // A stamp proves that something existed before its time, so the authority may vouch only for a time that has
 // come, and at which its key was certified.
 void TspManagment::RequireStampable(FILETIME time) const {
   Require(time <= AddSeconds(Zorv_time::SystemTimeAsFileTime(), kClockSkewSeconds), Error::TimeStampInFuture);
-  Require(Common::certVerifyTimeValidity(time, *tsaCertificate_) == 0, Error::TsaCertNotValidAtStampTime);
+  Require(IsCertValidAtTspTime(*tsaCertificate_), Error::TsaCertNotValidAtStampTime);
+}
+
+bool TspManagment::IsCertValidAtTspTime(const ParsedCert& cert) const {
+  const std::optional<FILETIME> time = GetTspTime();
+  if (!time || Common::certVerifyTimeValidity(*time, cert) != 0) return false;
+  // The validity is in whole seconds and includes notAfter: a fraction past it is later than notAfter.
+  return !Zorv_time::HasFraction(tstInfo_->genTime) ||
+         Common::certVerifyTimeValidity(AddSeconds(*time, 1), cert) == 0;
 }
 
 bool TspManagment::IsSignedByTsa() const {

@@ -47,6 +47,9 @@ class TspManagment {
   const TSTInfo* GetTSTInfo() const { return tstInfo_.get(); }
   /// In whole seconds; nothing also when the time is malformed.
   std::optional<FILETIME> GetTspTime() const;
+  /// Whether `cert` was valid at the token's time, counting the fraction of a second that GetTspTime drops: a
+  /// time within the second after notAfter is later than notAfter. False without a time.
+  bool IsCertValidAtTspTime(const ParsedCert& cert) const;
   /// The imprint's algorithm.
   std::string GetTspHashOid() const;
   bool TspCompareHash(ByteView hash) const;
@@ -78,7 +81,8 @@ class TspManagment {
   void Load(const ContentInfo& token);
   /// Raises with the code of an algorithm that is not checked, rather than answer false for it.
   bool IsSignedByTsa() const;
-  bool IsNamedBySigner() const;
+  /// Raises unless the signing-certificate attribute, where there is one, names the authority's certificate.
+  void RequireNamedBySigner() const;
   void RequireStampable(FILETIME time) const;
 
   Bytes der_;

@@ -6,6 +6,7 @@
 
 #include "base/Oids.h"
 #include "messages/cades/VerifyAdvanced.h"
+#include "messages/cades/checks/StampChecks.h"
 #include "messages/cms/SignerCheck.h"
 #include "messages/timestamp/TspManagment.h"
 #include "messages/verify/ChainRevocation.h"
@@ -51,9 +52,11 @@ bool OperationResult::CheckAttributesRead() const {
 }
 
 // An archive stamp covers all that makes a signer advanced; once part of it is gone, the stamp covers
-// something else. The signer is still judged as it now stands.
+// something else. A stamp over a signer that never was advanced (over CAdES-T and its values, as some
+// implementations make them) may match, but is not checked. The signer is judged as it now stands.
 void OperationResult::ReportUncoveredArchiveStamps() const {
   if (IsAdvanced() || signer_.attrs.attrArchiveTimeStamps.empty()) return;
+  if (!ArchiveImprintsDiffer(signer_)) return RecordError(Error::ArchiveStampsNotChecked);
   RecordError(Error::ArchiveImprintMismatch);
   RecordError(Error::ArchiveStampsCheckFailed);
 }
@@ -90,7 +93,13 @@ bool OperationResult::CheckChainNow(Evidence& evidence) {
 bool OperationResult::CheckSigningCertificate() const {
   const SigningCertificateV2* v2 = signer_.attrs.attrSigningCertificateV2.get();
   const SigningCertificate* v1 = signer_.attrs.attrSigningCertificate.get();
-  if ((!v2 && !v1) || CheckSignerCertByCertRefs(*signer_.certificate, v2, v1)) return true;
+  if (!v2 && !v1) return true;
+  // A hash that is not computed here names no other certificate.
+  if (const Error uncheckable = UncheckableCertRefs(v2, v1); uncheckable != Error::None) {
+    RecordError(uncheckable);
+    return false;
+  }
+  if (CheckSignerCertByCertRefs(*signer_.certificate, v2, v1)) return true;
   RecordError(Error::SignerCertSubstituted);
   return false;
 }

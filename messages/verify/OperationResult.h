@@ -19,14 +19,15 @@ void FreeResourse(SignTspInfo& info);
 class OperationResult {
  public:
   /// `certSignatureOk`: the signature on the signer's certificate verified with its issuer's key.
-  /// `uncheckable`: why the signature value could not be checked at all (UncheckableSignature), which
-  /// VerifyCertificate records first.
+  /// `uncheckable`: why the signature value, or the signature on the signer's certificate, could not be
+  /// checked at all (UncheckableSignature), which VerifyCertificate records first.
   OperationResult(SignerData signer, bool signatureValid, bool certSignatureOk,
                   Error uncheckable = Error::None);
 
   const SignerData& Signer() const { return signer_; }
   bool SignatureValid() const { return signatureValid_; }
-  /// Why the signature value could not be checked at all; Error::None when it could.
+  /// Why the signature value, or the one on the signer's certificate, could not be checked at all;
+  /// Error::None when it could.
   Error Uncheckable() const { return uncheckable_; }
   bool IsAdvanced() const { return signer_.attrs.DetectIsAdvanced(); }
 
@@ -75,7 +76,8 @@ class OperationResult {
 
   /// An unsigned attribute that did not decode is a proof that failed.
   bool CheckAttributesRead() const;
-  /// Archive stamps of a signer that is not advanced are recorded as not matching.
+  /// Archive stamps of a signer that is not advanced are recorded as not matching where an imprint was
+  /// computed and differs, otherwise as not checked.
   void ReportUncoveredArchiveStamps() const;
   bool CheckCertValidity();
   bool CheckSignatureTimeStamp();

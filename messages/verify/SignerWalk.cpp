@@ -7,6 +7,7 @@
 #include "messages/cms/SignerCheck.h"
 #include "messages/verify/ContentDigests.h"
 #include "runtime/errors/ErrorRouting.h"
+#include "validation/SignatureCache.h"
 
 namespace {
 
@@ -44,10 +45,19 @@ struct Position {
   bool lostUnsignedAttributes = false;
 };
 
-bool IsSignedByIssuer(const SignerData& signer) {
+/// How the signature on the signer's certificate fared under its issuer's key.
+struct CertSignature {
+  bool valid = false;
+  /// Why it could not be checked at all; Error::None when it could, or when no issuer was found.
+  Error uncheckable = Error::None;
+};
+
+CertSignature CheckCertSignature(const SignerData& signer) {
   const CertPtr issuer = Common::GetIssuerForCert(
       signer.certificate, ParseCertificates(signer.attrs.attrCertificateValues.get()));
-  return issuer && Common::checkCertSignature(*signer.certificate, *issuer);
+  if (!issuer) return {};
+  if (Common::checkCertSignature(*signer.certificate, *issuer)) return {.valid = true};
+  return {.uncheckable = UncheckableSignature(*signer.certificate, *issuer)};
 }
 
 /// Anyone may add a counter-signature, so one in a digest that the back end lacks is merely not valid.
@@ -66,15 +76,15 @@ struct SignerWalk {
 
   void CreateVerifyResult(const Position& at) {
     SignerData signer = Describe(at);
-    const bool certSignatureOk = signer.certificate && IsSignedByIssuer(signer);
+    const CertSignature certSignature = signer.certificate ? CheckCertSignature(signer) : CertSignature{};
     const bool signatureValid =
-        certSignatureOk && (at.parent ? VerifyCounterSignature(*signer.certificate, at.signer, *at.parent)
-                                      : VerifyEdsSignatureByCert(*signer.certificate, at.signer));
-    const Error uncheckable = certSignatureOk && !signatureValid
+        certSignature.valid && (at.parent ? VerifyCounterSignature(*signer.certificate, at.signer, *at.parent)
+                                          : VerifyEdsSignatureByCert(*signer.certificate, at.signer));
+    const Error uncheckable = certSignature.valid && !signatureValid
                                   ? UncheckableSignature(*signer.certificate, at.signer)
-                                  : Error::None;
+                                  : certSignature.uncheckable;
     CheckSignForCounterSign(at);
-    results.emplace_back(std::move(signer), signatureValid, certSignatureOk, uncheckable);
+    results.emplace_back(std::move(signer), signatureValid, certSignature.valid, uncheckable);
   }
 
   SignerData Describe(const Position& at) {

@@ -1,4 +1,5 @@
 // A token described as a provider, and what the configuration says about algorithms.
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -68,11 +69,22 @@ uint32_t KindOf(CK_FLAGS flags) {
   return ZORV_ALG_OTHER;
 }
 
-/// Null when the label is empty or cannot be read.
-wchar_t* ContainerName(HardwareEDS& token, CK_OBJECT_HANDLE publicKey) {
+/// Empty when the label is empty or cannot be read.
+std::wstring ContainerName(HardwareEDS& token, CK_OBJECT_HANDLE publicKey) {
   Bytes label;
   Passed(TryReadAttribute(token, publicKey, CKA_LABEL, label), Error::TokenAttributeReadFailed);
-  return CopyTextOrNull(FromUtf8(AsText(label)));
+  return FromUtf8(AsText(label));
+}
+
+/// Each name once, in the order of the first public key that carries it; an empty one for each key without.
+/// Two keys may carry one name, which then names no container that a call will act on.
+std::vector<std::wstring> ContainerNames(HardwareEDS& token) {
+  std::vector<std::wstring> names;
+  for (const CK_OBJECT_HANDLE key : FindObjects(token, {{CKA_CLASS, CKO_PUBLIC_KEY}})) {
+    std::wstring name = ContainerName(token, key);
+    if (name.empty() || std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+  }
+  return names;
 }
 
 /// Leaves out those about which the token gives no information.
@@ -113,9 +125,9 @@ RecordPtr<CryptoProvParam> getCryptoProvParam(HardwareEDS& token) {
   const AutoLogger trace(__func__);
   auto record = MakeRecord<CryptoProvParam>();
   record->provType = kTokenProviderType;
-  if (const Handles keys = FindObjects(token, {{CKA_CLASS, CKO_PUBLIC_KEY}}); !keys.empty()) {
-    FillArray(record->containers, record->containerCount, keys,
-              [&](CK_OBJECT_HANDLE key) { return ContainerName(token, key); });
+  if (const std::vector<std::wstring> names = ContainerNames(token); !names.empty()) {
+    FillArray(record->containers, record->containerCount, names,
+              [](const std::wstring& name) { return CopyTextOrNull(name); });
   }
   if (const auto mechanisms = OfferedMechanisms(token); !mechanisms.empty()) {
     const Config config;

@@ -20,7 +20,7 @@ Template PublicKeyNamed(std::string_view label);
 /// A four-byte CKA_ID that no visible object carries: as a rule the largest in use, plus one.
 Bytes ChooseContainerId(HardwareEDS& token);
 
-/// Whether the name is free: no public key and no private key carries it.
+/// Whether the name is free: no public key and no private key carries it. Records nothing.
 bool checkKeyContainerName(HardwareEDS& token, std::string_view label);
 
 /// The public key of the container, if there is one. Fails with Error::TokenAmbiguousName when more than

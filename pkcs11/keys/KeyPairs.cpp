@@ -83,7 +83,7 @@ KeyPair generateKeyPair(HardwareEDS& token, const Config& config, const KeyParam
 
   const std::lock_guard lock(newContainerMutex);
   const Bytes id = ChooseContainerId(token);
-  Require(checkKeyContainerName(token, label));
+  Require(checkKeyContainerName(token, label), Error::TokenContainerNameTaken);
   PairTemplates templates = ContainerTemplates(id, label, request.keySpec);
   if (!config.Text(section, key::keyType).empty()) {
     templates.AddToBoth({CKA_KEY_TYPE, config.Number(section, key::keyType)});

@@ -43,16 +43,19 @@ class TimeText {
   /// False only for a field that is begun and not finished.
   bool TakeOptionalPair(int& number) { return !AtDigit() || TakeNumber(2, number); }
 
-  void SkipFraction() {
-    if (!Take('.') && !Take(',')) return;
-    while (AtDigit()) rest_.remove_prefix(1);
+  /// Whether the fraction that it skipped is more than zero.
+  bool SkipFraction() {
+    if (!Take('.') && !Take(',')) return false;
+    bool more = false;
+    for (; AtDigit(); rest_.remove_prefix(1)) more = more || rest_.front() != '0';
+    return more;
   }
 
  private:
   std::string_view rest_;
 };
 
-std::optional<tm> TakeDate(TimeText& text) {
+std::optional<tm> TakeDate(TimeText& text, bool* fraction = nullptr) {
   tm date{.tm_isdst = -1};
   int year = 0;
   int month = 0;
@@ -61,7 +64,8 @@ std::optional<tm> TakeDate(TimeText& text) {
       !text.TakeOptionalPair(date.tm_sec)) {
     return std::nullopt;
   }
-  text.SkipFraction();
+  const bool more = text.SkipFraction();
+  if (fraction) *fraction = more;
   if (month < 1 || month > 12 || date.tm_mday < 1 || date.tm_mday > 31 || date.tm_hour > 23 ||
       date.tm_sec > 60) {
     return std::nullopt;
@@ -136,6 +140,12 @@ std::optional<FILETIME> Zorv_time::CheckedTime(const Time& time) {
 
 std::optional<FILETIME> Zorv_time::CheckedGeneralizedTime(const GeneralizedTime_t& time) {
   return Read(AsText(BytesOf(time)));
+}
+
+bool Zorv_time::HasFraction(const GeneralizedTime_t& time) {
+  TimeText text(AsText(BytesOf(time)));
+  bool fraction = false;
+  return TakeDate(text, &fraction) && fraction;
 }
 
 FILETIME Zorv_time::FormateFileTime(const Time& time) {

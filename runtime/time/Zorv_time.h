@@ -18,6 +18,9 @@ class Zorv_time {
 
   static std::optional<FILETIME> CheckedTime(const Time& time);
   static std::optional<FILETIME> CheckedGeneralizedTime(const GeneralizedTime_t& time);
+  /// Whether the text gives a fraction of a second that is more than zero, which reading drops: the instant
+  /// then lies after the FILETIME read, within its second.
+  static bool HasFraction(const GeneralizedTime_t& time);
 
   // ---- Reading for display: 1969-12-31 23:59:59 when the text is no time ----
 

@@ -239,6 +239,45 @@ TEST_F(Archiving, StampsOfASignerThatIsNoLongerAdvancedDoNotMatch) {
   }
 }
 
+// As other implementations archive a CAdES-T with its values: without an ES-C stamp the signer is not
+// advanced, and its stamp is not checked, but neither is it called a mismatch unless its imprint was computed
+// and differs. The test makes the input of RFC 5126 6.4.1 itself.
+TEST_F(Archiving, StampOverASignerThatWasNeverAdvancedIsNotCheckedNorCalledAMismatch) {
+  DerNode message = DerNode::Parse(advanced);
+  for (const char* type : {oid::kEscTimeStamp, oid::kCertificateRefs, oid::kRevocationRefs}) {
+    const DerNode attribute = AttributeOf(SignerOf(message), type);
+    std::erase(SignerOf(message).Child(kTag1).children, attribute);
+  }
+  const SignerResult before = VerifyFromFiles(message.Encode()).Signer();
+  ASSERT_TRUE(before.valid() && before.timeFromTimeStamp && !before.isAdvanced);
+  ASSERT_EQ(before.codes, Codes{});
+  const Bytes input = ArchiveInput(message, SignerOf(message), content);
+  DerNode stamp = OwnStamp(ownTsa, input);
+  EXPECT_EQ(DerNode::Parse(TstInfoOf(stamp)).At({2, 1}).content, OpenSsl({"dgst -binary -sha256", input}));
+  AddUnsigned(SignerOf(message), oid::kArchiveTimeStamp, {stamp});
+  DerNode changed = message;
+  std::erase(SignerOf(changed).Child(kTag1).children,
+             DerNode(AttributeOf(SignerOf(changed), oid::kRevocationValues)));
+
+  const struct {
+    const char* name;
+    Verification outcome;
+    Codes codes;
+  } cases[] = {
+      {"matching", VerifyFromFiles(message.Encode()), {19008}},
+      {"without the content again", Verify(message.Encode()), {19008}},
+      {"a value under it taken out", VerifyFromFiles(changed.Encode()), {19000, 19004}},
+  };
+  for (const auto& [name, outcome, codes] : cases) {
+    SCOPED_TRACE(name);
+    const SignerResult& result = outcome.Signer();
+    EXPECT_EQ(result.valid(), before.valid());
+    EXPECT_EQ(result.timeFromTimeStamp, before.timeFromTimeStamp);
+    EXPECT_FALSE(result.isAdvanced);
+    EXPECT_EQ(result.codes, codes);
+  }
+}
+
 // As another implementation may have made it, over unsigned attributes that are not stored in DER's order.
 TEST_F(Archiving, StampOverTheStoredOrderOfTheAttributesHolds) {
   DerNode message = DerNode::Parse(Archive(advanced));

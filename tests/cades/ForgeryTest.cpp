@@ -252,6 +252,46 @@ TEST_F(Forgeries, CrlWithoutNextUpdateMustBeAsRecentAsTheSignatureStamp) {
   })));
 }
 
+// RFC 3161 2.4.2: genTime may have a fraction of a second. A signature stamp from the second of the signer's
+// notAfter, half a second in, comes after it, though an ES-C stamp of that second is not older than it.
+TEST_F(Forgeries, SignatureStampedAFractionOfASecondAfterTheSignerExpired) {
+  const Signer brief{ca, {.cert = {.extensions = kUserProfile + Pointers("ca"), .notAfter = 24h * 7}}};
+  std::tm notAfterDate = {};
+  const Bytes notAfterText = DerNode::Parse(brief.der).At({0, 4, 1}).content;
+  ASSERT_TRUE(strptime(std::string(notAfterText.begin(), notAfterText.end()).c_str(), "%y%m%d%H%M%SZ",
+                       &notAfterDate));
+  const time_t notAfter = timegm(&notAfterDate);
+  char genTime[sizeof "YYYYMMDDHHMMSS"];
+  ASSERT_EQ(std::strftime(genTime, sizeof genTime, "%Y%m%d%H%M%S", &notAfterDate), sizeof genTime - 1);
+  const TestCert peerTsa = root.Issue({.key = KeyKind::Rsa, .extensions = kTsaProfile});
+  const Bytes signature = Sign(brief, content, ZORV_SIGN_DETACHED);
+  const Bytes signatureValue = DerNode::Parse(signature).At({1, 0, -1, 0}).Child(kOctetsTag).content;
+
+  for (const auto& [fraction, codes] : {std::pair("", Codes{}), std::pair(".5", Codes{11004, 5004, 16000})}) {
+    SCOPED_TRACE(fraction);
+    DerNode ownStamp = OwnStamp(ownTsa, signatureValue);
+    DerNode tstInfo = DerNode::Parse(TstInfoOf(ownStamp));
+    tstInfo[4].content = ToBytes(AsBytes(std::string(genTime) + fraction + "Z"));
+    const DerNode stamp = DerNode::Parse(
+        PeerSigned(peerTsa, tstInfo.Encode(), "-nodetach -econtent_type 1.2.840.113549.1.9.16.1.4"));
+    const SignerResult result = VerifyChanged([&](Parts& p) {
+                                  p.signature = signature;
+                                  p.certs = {brief.der, ca.der, root.der, peerTsa.der, ownTsa.der};
+                                  p.crls = {ca.Crl({.nextUpdate = 3 * kMonth}), rootCrl};
+                                  p.signatureStamp = stamp;
+                                  p.stampedAt = std::chrono::seconds(notAfter - time(nullptr));
+                                  // The ES-C stamp of that very second.
+                                  p.afterwards = [&](DerNode& info) {
+                                    ValueOf(info, oid::kEscTimeStamp) =
+                                        OwnStamp(ownTsa, EscInput(info), FromUnixSeconds(notAfter));
+                                  };
+                                }).Signer();
+    EXPECT_TRUE(result.signatureValid && result.isAdvanced);
+    EXPECT_EQ(result.certificateValid, codes.empty());
+    EXPECT_EQ(result.codes, codes);
+  }
+}
+
 TEST_F(Forgeries, Certificates) {
   const auto without = [](const TestCert& cert) { return [&](Parts& p) { std::erase(p.certs, cert.der); }; };
   const Bytes signatureValue = DerNode::Parse(plain).At({1, 0, -1, 0}).Child(kOctetsTag).content;

@@ -57,6 +57,31 @@ TEST_F(CertificateVerdict, NeedsTheSignersCertificateAndItsIssuer) {
   EXPECT_EQ(orphan.codes, Codes{10011});
 }
 
+// DSA is checked only with SHA-1 and a q of 160 bits. OpenSSL verifies these messages: the signature on the
+// certificate is one that cannot be checked here, never a broken one, and still no certificate is valid.
+TEST_F(CertificateVerdict, NamesAnIssuersSignatureThatItCannotCheckForTheAlgorithm) {
+  const TestCert dsaRoot =
+      TestCert::Root({.key = KeyKind::Dsa, .digest = "sha256", .keyFile = NewDsaKeyFile("2048", "256")});
+  Trust(dsaRoot);
+  const std::pair<const char*, uint32_t> cases[] = {{"sha256", 10008}, {"sha1", 1007}};
+  for (const auto& [digest, reason] : cases) {
+    SCOPED_TRACE(digest);
+    signer = dsaRoot.Issue({.key = KeyKind::Rsa, .digest = digest});
+    const DerNode message = Attached("-nodetach -md sha256");
+    const ProcessResult peer =
+        TryOpenSsl({"cms -verify -binary -inform DER -CAfile", dsaRoot.certFile, "-in", message.Encode()});
+    EXPECT_TRUE(peer.ok()) << peer;
+
+    const SignerResult result = VerifyNode(message).Signer();
+    EXPECT_FALSE(result.signatureValid || result.certificateValid);
+    EXPECT_EQ(result.codes, (Codes{10011, reason}));
+    const ChainResult chain = SignerChain();
+    EXPECT_FALSE(chain.valid);
+    EXPECT_EQ(chain.codes.front(), reason);
+    EXPECT_EQ(chain.errors, MessagesOf({1007}));
+  }
+}
+
 TEST_F(CertificateVerdict, NeedsATrustedChain) {
   signer = root.Issue({.notAfter = -1h});
   EXPECT_EQ(VerifyNode(Attached()).Signer().codes, (Codes{5004, 16000}));
@@ -90,6 +115,34 @@ TEST_F(CertificateVerdict, RefusesAnotherCertificateOfTheSameKey) {
   issuerSerial[1] = DerNode::Parse(twin.der).At({0, 1});
   SignAgain(SignerOf(message));
   EXPECT_EQ(VerifyNode(message).Signer().codes, Codes{11007});
+}
+
+// SHA-224 and SHA3-256 are not computed here: such an attribute is not checked, nor does it name another
+// certificate, whichever one's hash it holds. (OpenSSL verifies these messages without reading it.)
+TEST_F(CertificateVerdict, SigningCertificateInAHashThatWeLackIsNotCheckedNorTakenForAnother) {
+  const TestCert twin = root.Issue({.keyFile = signer.keyFile});
+  const std::pair<const char*, const char*> hashes[] = {{"sha224", "2.16.840.1.101.3.4.2.4"},
+                                                        {"sha3-256", "2.16.840.1.101.3.4.2.8"}};
+  for (const auto& [hash, hashOid] : hashes) {
+    for (const TestCert* named : {static_cast<const TestCert*>(&signer), &twin}) {
+      SCOPED_TRACE(std::string(hash) + (named == &signer ? ", the signer's" : ", another's"));
+      DerNode message = Attached("-nodetach -cades");
+      DerNode& id = SignerOf(message).WithOid(oid::kSigningCertificateV2).At({1, 0, 0, 0});
+      // DER may leave out the default, SHA-256.
+      if (id[0].tag == kOctetsTag) id.Insert(0, Sequence({}));
+      id[0] = Sequence({DerNode::Oid(hashOid)});
+      id.Child(kOctetsTag).content = OpenSsl({"dgst -binary", std::string("-") + hash, named->der});
+      SignAgain(SignerOf(message));
+      const ProcessResult peer =
+          TryOpenSsl({"cms -verify -binary -inform DER -CAfile", root.certFile, "-in", message.Encode()});
+      EXPECT_TRUE(peer.ok()) << peer;
+
+      const SignerResult result = VerifyNode(message).Signer();
+      EXPECT_TRUE(result.signatureValid);
+      EXPECT_FALSE(result.certificateValid);
+      EXPECT_EQ(result.codes, Codes{1007});
+    }
+  }
 }
 
 TEST_F(CertificateVerdict, ChecksEachCertificateOnItsOwnThreadAndAnewEachTime) {

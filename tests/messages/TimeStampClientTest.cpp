@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include "base/Ticks.h"
 #include "tests/support/Files.h"
 #include "tests/support/PeerMessages.h"
@@ -281,6 +283,45 @@ TEST(TimeStampClient, AuthorityVouchesOnlyForTimesItCouldHaveStamped) {
   }
 }
 
+// RFC 3161 2.4.2: genTime may have a fraction of a second. The certificate's notAfter is a whole second, and
+// any time later than it is outside, though the time that is reported drops the fraction.
+TEST(TimeStampClient, FractionOfASecondCountsAgainstTheAuthoritysCertificate) {
+  const Authority authority;
+  const TestCert ending = authority.root.Issue({.extensions = kTsaProfile, .notAfter = 2min});
+  // The UTCTime of notAfter, as seconds since 1970.
+  std::tm notAfterDate = {};
+  const Bytes notAfterText = DerNode::Parse(ending.der).At({0, 4, 1}).content;
+  ASSERT_TRUE(strptime(std::string(notAfterText.begin(), notAfterText.end()).c_str(), "%y%m%d%H%M%SZ",
+                       &notAfterDate));
+  const time_t notAfter = timegm(&notAfterDate);
+  const DerNode genuine = DerNode::Parse(authority.Stamp());
+  const struct {
+    const char* name;
+    int seconds;  ///< From notAfter.
+    const char* fraction;
+    Codes objections;
+  } cases[] = {
+      {"a second before", -1, "", {}},
+      {"half a second before", -1, ".5", {}},
+      {"at notAfter", 0, "", {}},
+      {"at notAfter, with zeros", 0, ".000", {}},
+      {"a millisecond after", 0, ".001", {6017}},
+      {"half a second after", 0, ".5", {6017}},
+      {"a second after", 1, "", {6017}},
+  };
+  for (const auto& [name, seconds, fraction, objections] : cases) {
+    SCOPED_TRACE(name);
+    const time_t second = notAfter + seconds;
+    char text[sizeof "YYYYMMDDHHMMSS"];
+    ASSERT_EQ(std::strftime(text, sizeof text, "%Y%m%d%H%M%S", std::gmtime(&second)), sizeof text - 1);
+    DerNode response = genuine;
+    Backdate(response, std::string(text) + fraction + "Z");
+    const Bytes token = SignedAsDocument(response, ending, "-econtent_type 1.2.840.113549.1.9.16.1.4");
+    EXPECT_EQ(Objections(token), objections);
+    EXPECT_EQ(TspResponseOf(token)->tstInfo->genTime, FromUnixSeconds(second));
+  }
+}
+
 // RFC 3161 2.4.2 and RFC 5035: the signed attribute names the authority's certificate, and the certificates
 // and the signer's identifier are not signed. OpenSSL refuses every one of these that we refuse. (It also
 // refuses a right issuerSerial in the first version of the attribute, which RFC 2634 allows.)
@@ -351,6 +392,19 @@ TEST(TimeStampClient, TokenIsCheckedWithTheCertificateThatItNames) {
         EXPECT_EQ(PeerAccepts(authority, response.Encode()), objections.empty());
       }
     }
+  }
+}
+
+// SHA-224 and SHA3-256 are not computed here: the attribute cannot be checked, which says nothing of another
+// certificate. OpenSSL accepts these tokens.
+TEST(TimeStampClient, SigningCertificateInAHashThatWeLackIsNotTakenForAnother) {
+  const Authority authority;
+  for (const char* settings : {"ess_cert_id_alg=sha224\n", "ess_cert_id_alg=sha3-256\n"}) {
+    SCOPED_TRACE(settings);
+    const Bytes response = PeerTsa{
+        authority.tsa, {}, settings}(TspRequestFor(kDocument, {.hashOid = oid::kSha1, .certReq = true}));
+    EXPECT_TRUE(PeerAccepts(authority, response));
+    EXPECT_EQ(Objections(response), Codes{1007});
   }
 }
 

@@ -119,7 +119,7 @@ TEST_F(TokenContainers, ThreadsGetDifferentIds) {
 
 TEST_F(TokenContainers, ANameIsTakenHoweverManyKeysComeFirst) {
   for (int i = 0; i < 200; ++i) token->Plant(Object(CKO_PUBLIC_KEY, std::to_string(i), "01"));
-  EXPECT_FALSE(TryRequest(GostKey(L"199")));
+  EXPECT_TRUE(FailedWith(TryRequest(GostKey(L"199")), {70057, 13017}));
   EXPECT_EQ(ObjectCount(), 200u);
 
   OutRecord<CryptoProvParam, FreeCryptoProvParam> provider;
@@ -131,7 +131,7 @@ TEST_F(TokenContainers, ANameIsTakenHoweverManyKeysComeFirst) {
 TEST_F(TokenContainers, ANameThatAPrivateKeyAloneCarriesIsTaken) {
   // A pair made beside it would be refused as ambiguous at every use.
   token->Plant(Object(CKO_PRIVATE_KEY, "left over", "01"));
-  EXPECT_FALSE(TryRequest(GostKey(L"left over")));
+  EXPECT_TRUE(FailedWith(TryRequest(GostKey(L"left over")), {70057, 13017}));
   EXPECT_EQ(ObjectCount(), 1u);
   ExpectAtRest();
 }
@@ -228,6 +228,13 @@ TEST_F(TokenContainers, ACertificateGoesToNoContainerWhoseNameTwoKeysCarry) {
   EXPECT_TRUE(FailedWith(InstallCertToDevice(signer.der.data(), signer.der.size(), &device), {70055}));
   EXPECT_EQ(ObjectCount(), objects);
   ExpectAtRest();
+
+  // The name is listed once, as any other.
+  OutRecord<CryptoProvParam, FreeCryptoProvParam> provider;
+  ASSERT_TRUE(Succeeded(GetCryptoProvParam(L"token", &provider.pointer)));
+  EXPECT_THAT(
+      std::vector<std::wstring>(provider->containers, provider->containers + provider->containerCount),
+      testing::ElementsAre(signer.container));
 }
 
 TEST_F(TokenContainers, OnlyACertificateOfTheirOwnKeyIsTheirs) {

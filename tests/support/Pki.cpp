@@ -130,6 +130,12 @@ std::string NewKeyFile(KeyKind kind) {
   }
 }
 
+std::string NewDsaKeyFile(const std::string& pbits, const std::string& qbits) {
+  return ScratchFile(
+      OpenSsl({"genpkey -paramfile", OpenSsl({"genpkey -genparam -algorithm DSA -pkeyopt", "pbits:" + pbits,
+                                              "-pkeyopt", "qbits:" + qbits})}));
+}
+
 std::string BundleFile(const std::vector<TestCert>& certs) {
   std::string bundle;
   for (const TestCert& cert : certs) bundle += ReadText(cert.certFile);

@@ -77,6 +77,8 @@ std::string TimeText(std::chrono::seconds fromNow, const char* format = "%Y%m%d%
 
 /// A new PEM file with a private key.
 std::string NewKeyFile(KeyKind kind);
+/// A new PEM file with a DSA key of these sizes in bits, such as "2048" and "256".
+std::string NewDsaKeyFile(const std::string& pbits, const std::string& qbits);
 
 /// A new PEM file with all these certificates.
 std::string BundleFile(const std::vector<TestCert>& certs);

@@ -89,14 +89,22 @@ TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
   }
 }
 
+// Not known to be broken: the certificate is named for the algorithm, never as corrupted. OpenSSL checks
+// RSA-PSS and DSA with any digest.
 TEST_F(Chain, SignatureInAnAlgorithmThatWeLackIsReportedAsSuch) {
   const TestCert ca = StoredCa(root_, {.key = KeyKind::Rsa});
   const Bytes request = OpenSsl({"req -new -subj /CN=PSS -key", NewKeyFile(KeyKind::Rsa)});
   const Bytes pss = OpenSsl({"x509 -req -outform DER -days 1 -sha256 -sigopt rsa_padding_mode:pss -in",
                              request, "-CA", ca.certFile, "-CAkey", ca.keyFile});
-  const ProcessResult peer = TryOpenSsl(
-      {"verify -CAfile", root_.certFile, "-untrusted", ca.certFile, OpenSsl({"x509 -inform DER -in", pss})});
-  EXPECT_TRUE(peer.ok()) << peer;
+  // DSA is checked only with SHA-1 and a q of 160 bits.
+  const TestCert dsaCa = StoredCa(root_, {.key = KeyKind::Dsa, .keyFile = NewDsaKeyFile("2048", "256")});
+  const Bytes dsaSha256 = dsaCa.Issue({.key = KeyKind::Rsa, .digest = "sha256"}).der;
+  const Bytes dsaSha1 = dsaCa.Issue({.key = KeyKind::Rsa, .digest = "sha1"}).der;
+  for (const auto& [cert, issuer] : {std::pair(pss, ca), std::pair(dsaSha256, dsaCa)}) {
+    const ProcessResult peer = TryOpenSsl({"verify -CAfile", root_.certFile, "-untrusted", issuer.certFile,
+                                           OpenSsl({"x509 -inform DER -in", cert})});
+    EXPECT_TRUE(peer.ok()) << peer;
+  }
   DerNode gost94 = DerNode::Parse(root_.Issue().der);
   for (DerNode* algorithm : {&gost94.At({0, 2}), &gost94[1]})
     *algorithm = DerNode::Constructed(0x30, {DerNode::Oid("1.2.643.2.2.4")});
@@ -106,16 +114,18 @@ TEST_F(Chain, SignatureInAnAlgorithmThatWeLackIsReportedAsSuch) {
     Bytes cert;
     Codes elements;
   } cases[] = {
-      {"RSA-PSS", pss, {16100, 0, 0}},
-      {"MD5 with RSA", ca.Issue({.digest = "md5"}).der, {16100, 0, 0}},
-      {"GOST R 34.10-94", gost94.Encode(), {16100, 0}},
+      {"RSA-PSS", pss, {10008, 0, 0}},
+      {"MD5 with RSA", ca.Issue({.digest = "md5"}).der, {10008, 0, 0}},
+      {"GOST R 34.10-94", gost94.Encode(), {10008, 0}},
+      {"DSA 2048/256 with SHA-256", dsaSha256, {10008, 0, 0}},
+      {"DSA 2048/256 with SHA-1", dsaSha1, {1007, 0, 0}},
   };
   for (const auto& [name, cert, elements] : cases) {
     SCOPED_TRACE(name);
     const ChainResult result = ChainOf(cert);
     EXPECT_FALSE(result.valid);
     EXPECT_EQ(result.codes, elements);
-    EXPECT_EQ(result.errors, MessagesOf({16002, 1007}));
+    EXPECT_EQ(result.errors, MessagesOf({1007}));
   }
 }
 
@@ -384,7 +394,8 @@ TEST_F(Chain, EarlierSuccessOutlivesNeitherTrustNorItsProvider) {
 
   const wchar_t* const nobody[] = {L"No such provider"};
   SetTrustedCSP(nobody, 1);
-  EXPECT_EQ(ChainOf(user).codes, (Codes{16100, 16100}));
+  // Nothing checks the signatures then: they are not known to be broken, nor do they pass.
+  EXPECT_EQ(ChainOf(user).codes, (Codes{10008, 10008}));
   SetTrustedCSP(nullptr, 0);
   ASSERT_TRUE(ChainOf(user).valid);
 

@@ -152,6 +152,26 @@ TEST_F(CrlChecking, TheSignatureCoversTheBytesAsTheyCame) {
   EXPECT_EQ(CrlCheck(user).reason, kGood);
 }
 
+// DSA is checked only with SHA-1 and a q of 160 bits. OpenSSL checks the CRL in SHA-256; here it is not
+// checked, which the reasons say, and it decides nothing. The same CRL in SHA-1 decides.
+TEST_F(CrlChecking, ACrlInAnAlgorithmThatIsNotCheckedSaysSoAndDecidesNothing) {
+  const TestCert dsaRoot = TrustedRoot({.key = KeyKind::Dsa, .digest = "sha1"});
+  const std::string url = server.Serve("/crl", dsaRoot.Crl({.digest = "sha256"}));
+  const TestCert user =
+      dsaRoot.Issue({.key = KeyKind::Rsa, .extensions = kUserProfile + CrlAt(url), .digest = "sha1"});
+  const std::string crlFile =
+      ScratchFile(OpenSsl({"crl -inform DER -in", dsaRoot.Crl({.digest = "sha256"})}));
+  const ProcessResult peer =
+      TryOpenSsl({"verify -crl_check -CAfile", dsaRoot.certFile, "-CRLfile", crlFile, user.certFile});
+  EXPECT_TRUE(peer.ok()) << peer;
+
+  const CrlCheck check(user);
+  EXPECT_EQ(check.reason, kUndecided);
+  EXPECT_EQ(check.errors, (Codes{7021, 10008, 2000}));
+  server.Serve("/crl", dsaRoot.Crl({.number = 2, .digest = "sha1"}));
+  EXPECT_EQ(CrlCheck(user).reason, kGood);
+}
+
 TEST_F(CrlChecking, FailuresHaveTheirCodes) {
   EXPECT_EQ(CrlCheck(UserWith("")).errors, Codes{7021});
   EXPECT_EQ(CrlCheck(TestCert{.der = SampleBytes(40)}).errors, (Codes{7021, 15001, 14001}));

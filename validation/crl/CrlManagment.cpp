@@ -14,7 +14,7 @@ CertPtr FindAnchor(const CertPtr& cert) {
   const CertPath path = Common::BuildChain(cert, {});
   const auto brokenLink = std::ranges::adjacent_find(
       path.certs,
-      [](const CertPtr& issuer, const CertPtr& subject) { return !IsSignedBy(*subject, *issuer); });
+      [](const CertPtr& issuer, const CertPtr& subject) { return !IsSignedByOrSayWhy(*subject, *issuer); });
   return path.end == CertPath::End::SelfIssued && brokenLink == path.certs.end() ? path.certs.front()
                                                                                  : nullptr;
 }
@@ -83,7 +83,7 @@ bool CrlManagment::CrlProcessForPair(const CrlPair& pair) {
 
 bool CrlManagment::CheckCRLSignature(const ParsedCrl& crl) {
   return std::ranges::any_of(GetCrlIssuers(crl), [&](const CertPtr& signer) {
-    return IsSignedBy(crl, *signer) && AcceptsSigner(signer);
+    return IsSignedByOrSayWhy(crl, *signer) && AcceptsSigner(signer);
   });
 }
 

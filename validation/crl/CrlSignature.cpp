@@ -50,7 +50,7 @@ CertPtr CheckCRLSignature(const ParsedCrl& crl, const CertList& extraCerts, std:
         issuers, [&](const CertPtr& issuer) { return IsSameAnchor(*element.certificate, *issuer); });
   };
   for (const CertPtr& signer : GetCrlIssuers(crl, extraCerts, time)) {
-    if (!IsSignedBy(crl, *signer)) continue;
+    if (!IsSignedByOrSayWhy(crl, *signer)) continue;
     const CertChain chain = Common::GetCertificateChain(
         signer, {.extraCerts = extraCerts, .time = time, .requireCrlSignOnLeaf = true, .fromProofs = true});
     if (chain.trustStatus == 0 && std::ranges::any_of(chain.elements | std::views::take(2), isIssuer))

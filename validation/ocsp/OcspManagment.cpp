@@ -81,7 +81,7 @@ OcspPtr OcspManagment::CheckedAnswer() {
 // Whoever can pass a namesake off as the issuer, at the caIssuers address for instance, would answer for it.
 bool OcspManagment::IsAboutOurCert(const ParsedOcsp& answer) const {
   return SameCertId(answer.FirstResponse()->certID, *question_.certId) &&
-         IsSignedBy(*cert_, *question_.issuer);
+         IsSignedByOrSayWhy(*cert_, *question_.issuer);
 }
 
 // Only the issuer itself may leave its certificate out, and only when it names its key.

@@ -29,7 +29,7 @@ ChainOptions PathOptions(const ResponderRules& rules, bool checkCrl = false) {
 
 bool IsCertifiedByIssuer(const CertPtr& responder, const CertID& id, const ResponderRules& rules) {
   const CertPtr certifier = FindIssuer(responder, PathOptions(rules));
-  return certifier && NamesIssuerKey(id, *certifier) && IsSignedBy(*responder, *certifier);
+  return certifier && NamesIssuerKey(id, *certifier) && IsSignedByOrSayWhy(*responder, *certifier);
 }
 
 bool HasNoCheck(const ParsedCert& responder) {
@@ -90,5 +90,5 @@ bool SpeaksForIssuer(const ParsedOcsp& answer, const ParsedCert& responder, cons
   // Anyone can make an RSA or DSA key that fits a given signature, and have it certified as an end entity's.
   const BasicConst* constraints = responder.ExtensionsOrNone().basicConstraints;
   return (posesAsIssuer && constraints && constraints->cA) || IsInRootStore(responder) ||
-         IsSignedBy(responder, issuer);
+         IsSignedByOrSayWhy(responder, issuer);
 }

@@ -25,7 +25,7 @@ inline constexpr uint32_t kTrustNameConstraintsViolated = 0x800;
 inline constexpr uint32_t kTrustNotQualified = 0x2000;
 inline constexpr uint32_t kTrustPartialChain = 0x10000;
 inline constexpr uint32_t kTrustUnsupportedExtension = 0x8000000;
-/// Beside kTrustSignatureInvalid: nothing here can check the signature.
+/// In place of kTrustSignatureInvalid: nothing here checks the signature, which is not known to be broken.
 inline constexpr uint32_t kTrustAlgorithmUnknown = 0x20000000;
 
 /// `{}` validates now, from the stores alone, for any policy and without a revocation check.

@@ -70,9 +70,12 @@ PathChecker::Finding PathChecker::CheckTrust(size_t index) {
 
 PathChecker::Finding PathChecker::CheckSignature(size_t index) {
   const ParsedCert& cert = CertAt(index);
-  if (Common::checkCertSignature(cert, CertAt(index == 0 ? 0 : index - 1))) return {};
-  const uint32_t unknown = LacksSignatureAlgorithm(cert) ? kTrustAlgorithmUnknown : 0;
-  return Fault{kTrustSignatureInvalid | unknown, Error::CertSignatureInvalid};
+  const ParsedCert& issuer = CertAt(index == 0 ? 0 : index - 1);
+  if (Common::checkCertSignature(cert, issuer)) return {};
+  // A signature that nothing here checks is not known to be broken.
+  if (const Error uncheckable = UncheckableSignature(cert, issuer); uncheckable != Error::None)
+    return Fault{kTrustAlgorithmUnknown, uncheckable};
+  return Fault{kTrustSignatureInvalid, Error::CertSignatureInvalid};
 }
 
 PathChecker::Finding PathChecker::CheckValidity(size_t index) {

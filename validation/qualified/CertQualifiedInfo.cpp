@@ -3,6 +3,7 @@
 #include "certdata/ParsedCert.h"
 #include "runtime/http/HttpDownloader.h"
 #include "runtime/text/Text.h"
+#include "validation/SignatureCache.h"
 #include "validation/qualified/QualifiedProfile.h"
 
 QualifiedParam* qualifiedParam = nullptr;
@@ -27,7 +28,7 @@ std::optional<AccreditedACW> DownloadList(const wchar_t* url) {
 bool HasIssued(const ParsedCert& authority, const ParsedCert& cert) {
   return Common::IsIssuerCertificate(cert, authority) &&
          (authority.SameAs(cert) || Common::certVerifyTimeValidity({}, authority) == 0) &&
-         Common::checkCertSignature(cert, authority);
+         IsSignedByOrSayWhy(cert, authority);
 }
 
 }  // namespace

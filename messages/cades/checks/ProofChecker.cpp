@@ -7,6 +7,7 @@
 #include "messages/cades/proofs/ProofSet.h"
 #include "messages/cades/proofs/References.h"
 #include "messages/cms/SignerCheck.h"
+#include "messages/timestamp/TspManagment.h"
 #include "validation/crl/CrlSignature.h"
 #include "validation/ocsp/ResponderCheck.h"
 
@@ -34,7 +35,8 @@ void ProofChecker::CheckProofSignerCert(const CertPtr& signer, CertChain& chain)
   chain = Common::GetCertificateChain(signer, AtTheMoment());
   // Only an authority with a wrong clock dates the ES-C stamp before the stamp that it covers, but then the
   // moment alone would pass a signature made after the signer's certificate expired.
-  if (signedAt_ && Common::certVerifyTimeValidity(*signedAt_, *signer) != 0 && !chain.elements.empty()) {
+  if (signedAt_ && !TspManagment(*attrs_.attrSignatureTimeStamp).IsCertValidAtTspTime(*signer) &&
+      !chain.elements.empty()) {
     const Error first = chain.elements.front().code;
     chain.Reject(0, kTrustNotTimeValid, first == Error::None ? Error::CertNotTimeValid : first);
   }
@@ -54,9 +56,12 @@ void ProofChecker::CheckProofTspCert(const CertPtr& tsa, size_t firstReferenced)
 }
 
 void ProofChecker::CheckSigningCertificate(const ParsedCert& cert) const {
-  Require(CheckSignerCertByCertRefs(cert, attrs_.attrSigningCertificateV2.get(),
-                                    attrs_.attrSigningCertificate.get()),
-          Error::SignerCertSubstituted);
+  const SigningCertificateV2* v2 = attrs_.attrSigningCertificateV2.get();
+  const SigningCertificate* v1 = attrs_.attrSigningCertificate.get();
+  // A hash that is not computed here names no other certificate.
+  const Error uncheckable = UncheckableCertRefs(v2, v1);
+  Require(uncheckable == Error::None, uncheckable);
+  Require(CheckSignerCertByCertRefs(cert, v2, v1), Error::SignerCertSubstituted);
 }
 
 void ProofChecker::CheckIncludedCertsInCertValues(const CertChain& chain) const {

@@ -18,7 +18,7 @@ class ProofChecker {
   ProofChecker(const AdvancedAttribStruct& attrs, FILETIME moment, std::optional<FILETIME> signedAt);
 
   /// `chain` receives the signer's chain, valid or not. The signer's certificate must also be valid at
-  /// `signedAt`.
+  /// `signedAt`, the time of the signature stamp, with its fraction of a second.
   void CheckProofSignerCert(const CertPtr& signer, CertChain& chain);
   /// References are needed from position `firstReferenced` of the chain on. Whether the authority's own
   /// certificate was revoked is not checked.

@@ -60,37 +60,65 @@ ContentSource ContentOf(const SignerData& signer) {
   });
 }
 
-void CheckArchivalTimeStampsForCms(const TspManagment& escStamp, const SignerData& signer) {
-  const std::vector<TspManagment> stamps = ArchiveStampsByTime(signer.attrs);
-  std::set<std::string> hashOids;
-  for (const TspManagment& stamp : stamps) hashOids.insert(stamp.GetTspHashOid());
+/// The imprints of a CMS signer's stamps, in the order of their times. The signer goes through the states
+/// in which it was stamped: at first without an archive attribute, then with each earlier stamp.
+class CmsImprints {
+ public:
+  CmsImprints(const SignerData& signer, const std::vector<TspManagment>& stamps)
+      : stamps_(stamps),
+        message_(signer.message->CopyForHashing()),
+        hasher_(message_->signedData.value, ContentOf(signer), HashOidsOf(stamps)),
+        stamped_(SignerAt(message_->signedData.value, signer.index)) {
+    RemoveAttributes(stamped_.unsignedAttrs, oid::kArchiveTimeStamp);
+  }
 
-  const AsnObject<SignedContent> message = signer.message->CopyForHashing();
-  ArchiveHasher hasher(message->signedData.value, ContentOf(signer), std::move(hashOids));
-  // The signer goes through the states in which it was stamped: at first without an archive attribute.
-  SignerInfo& stamped = SignerAt(message->signedData.value, signer.index);
-  RemoveAttributes(stamped.unsignedAttrs, oid::kArchiveTimeStamp);
-  CheckStampSequence(escStamp, stamps, signer.attrs, [&](size_t k) {
-    if (k > 0) AddArchiveStamp(stamped, stamps[k - 1].GetTokenDer());
-    const std::string hashOid = stamps[k].GetTspHashOid();
+  bool Matches(size_t k) {
+    if (k > 0) AddArchiveStamp(stamped_, stamps_[k - 1].GetTokenDer());
+    const std::string hashOid = stamps_[k].GetTspHashOid();
     return FailingWith(Error::ArchiveCheckHashFailed, [&] {
-      const Bytes sorted = EncodeOrFail(stamped);
-      if (stamps[k].TspCompareHash(hasher.CalculateHashForArchiveTimeStamp(sorted, hashOid))) return true;
+      const Bytes sorted = EncodeOrFail(stamped_);
+      if (stamps_[k].TspCompareHash(hasher_.CalculateHashForArchiveTimeStamp(sorted, hashOid))) return true;
       // Another implementation may have hashed the unsigned attributes in the order in which it stored them.
-      const Bytes stored = EncodeInStoredOrder(stamped);
+      const Bytes stored = EncodeInStoredOrder(stamped_);
       return stored != sorted &&
-             stamps[k].TspCompareHash(hasher.CalculateHashForArchiveTimeStamp(stored, hashOid));
+             stamps_[k].TspCompareHash(hasher_.CalculateHashForArchiveTimeStamp(stored, hashOid));
     });
-  });
-}
+  }
 
-void CheckArchivalTimeStampsForXAdES(const TspManagment& escStamp, const SignerData& signer) {
-  const std::vector<Bytes>& imprints = signer.xades->archiveImprints;
-  Require(imprints.size() == signer.attrs.attrArchiveTimeStamps.size());
-  const std::vector<TspManagment> stamps = StoredArchiveStamps(signer.attrs);
-  CheckStampSequence(escStamp, stamps, signer.attrs,
-                     [&](size_t k) { return stamps[k].TspCompareHash(imprints[k]); });
-}
+ private:
+  static std::set<std::string> HashOidsOf(const std::vector<TspManagment>& stamps) {
+    std::set<std::string> hashOids;
+    for (const TspManagment& stamp : stamps) hashOids.insert(stamp.GetTspHashOid());
+    return hashOids;
+  }
+
+  const std::vector<TspManagment>& stamps_;
+  const AsnObject<SignedContent> message_;
+  ArchiveHasher hasher_;
+  SignerInfo& stamped_;
+};
+
+/// The archive stamps of `signer` in the order in which they were made, and a check of their imprints.
+struct ArchiveSequence {
+  explicit ArchiveSequence(const SignerData& signer) {
+    if (!signer.xades) {
+      stamps = ArchiveStampsByTime(signer.attrs);
+      hasImprint = [imprints = std::make_shared<CmsImprints>(signer, stamps)](size_t k) {
+        return imprints->Matches(k);
+      };
+      return;
+    }
+    const std::vector<Bytes>& imprints = signer.xades->archiveImprints;
+    Require(imprints.size() == signer.attrs.attrArchiveTimeStamps.size());
+    stamps = StoredArchiveStamps(signer.attrs);
+    hasImprint = [this, &imprints](size_t k) { return stamps[k].TspCompareHash(imprints[k]); };
+  }
+  ArchiveSequence(const ArchiveSequence&) = delete;
+  ArchiveSequence& operator=(const ArchiveSequence&) = delete;
+
+  std::vector<TspManagment> stamps;
+  ImprintCheck hasImprint;
+};
 
 }  // namespace
 
@@ -138,9 +166,20 @@ void CheckCadesTimeStamp(const TspManagment& stamp, const TspManagment& signatur
 
 void CheckArchivalTimeStamps(const TspManagment& escStamp, const SignerData& signer) {
   if (signer.attrs.attrArchiveTimeStamps.empty()) return;
-  if (signer.xades) {
-    CheckArchivalTimeStampsForXAdES(escStamp, signer);
-  } else {
-    CheckArchivalTimeStampsForCms(escStamp, signer);
+  const ArchiveSequence sequence(signer);
+  CheckStampSequence(escStamp, sequence.stamps, signer.attrs, sequence.hasImprint);
+}
+
+bool ArchiveImprintsDiffer(const SignerData& signer) {
+  if (signer.attrs.attrArchiveTimeStamps.empty()) return false;
+  const IsolatedErrors isolated;
+  try {
+    const ArchiveSequence sequence(signer);
+    for (size_t k = 0; k < sequence.stamps.size(); ++k) {
+      if (!sequence.hasImprint(k)) return true;
+    }
+  } catch (const Failure&) {
+    // Then nothing was found to differ.
   }
+  return false;
 }

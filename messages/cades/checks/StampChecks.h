@@ -22,3 +22,8 @@ void CheckCadesTimeStamp(const TspManagment& stamp, const TspManagment& signatur
 /// may be older than the stamps that it covers. An imprint over the unsigned attributes in their stored order
 /// holds too, where that is not DER's.
 void CheckArchivalTimeStamps(const TspManagment& escStamp, const SignerData& signer);
+
+/// For a signer that is not advanced, whose archive stamps are not checked: whether the imprint of one was
+/// computed, as CheckArchivalTimeStamps would, and differs. An imprint that cannot be computed, because the
+/// content cannot be read again for instance, differs from nothing. Leaves the error record alone.
+bool ArchiveImprintsDiffer(const SignerData& signer);
