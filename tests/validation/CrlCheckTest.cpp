@@ -319,6 +319,42 @@ TEST_P(CrlDownloads, ADownloadFromTheDistributionPointRollsBackNoCrlThatAnotherP
   EXPECT_EQ(StoredCrls(), Crls{revoking});
 }
 
+// A successor that has expired still tells that its predecessors are out of date: an older CRL served again
+// clears nothing that the successor revoked, and without a newer one the status cannot be decided.
+TEST_P(CrlDownloads, AnOlderCrlNeverDecidesInPlaceOfANewerOneThatHasExpired) {
+  constexpr std::chrono::seconds kDay = 24h;
+  const Revocation listed{.serial = "4242", .at = -3 * kDay};
+  const CrlOptions older{.number = 1, .thisUpdate = -10 * kDay, .nextUpdate = 20 * kDay};
+  const CrlOptions expired{.revoked = {listed}, .number = 2, .thisUpdate = -2 * kDay, .nextUpdate = -kDay};
+  const struct {
+    const char* name;
+    CrlOptions stored;
+    CrlOptions served;
+    int32_t reason;
+    Codes errors;
+    bool replaced;
+  } cases[] = {
+      {"an older one served", expired, older, kUndecided, {7021, 7046}, false},
+      {"the stored one current", {.revoked = {listed}, .number = 2, .thisUpdate = -2 * kDay, .nextUpdate = kDay},
+       older, kKeyCompromise, {}, false},
+      {"a newer one served", expired, {.number = 3, .thisUpdate = -1h}, kGood, {}, true},
+  };
+  for (const auto& [name, storedOptions, servedOptions, reason, errors, replaced] : cases) {
+    SCOPED_TRACE(name);
+    const TestCert root = TrustedRoot({.notBefore = -100 * kDay});
+    const Bytes stored = root.Crl(storedOptions);
+    const Bytes served = root.Crl(servedOptions);
+    InstallCrl(stored);
+    const TestCert user =
+        root.Issue({.extensions = kUserProfile + CrlAt(server.Serve("/crl", served)), .serial = listed.serial});
+    const CrlCheck check(user);
+    EXPECT_EQ(check.reason, reason);
+    EXPECT_EQ(check.errors, errors);
+    EXPECT_EQ(IsStored(stored), !replaced);
+    EXPECT_EQ(IsStored(served), replaced);
+  }
+}
+
 TEST_P(CrlDownloads, AForgedCrlAtTheDistributionPointStaysOutOfTheStore) {
   const auto [root, impostor] = Namesakes("/O=Downloads/CN=Root");
   const Bytes expired = root.Crl({.thisUpdate = -2h, .nextUpdate = -1h});

@@ -50,7 +50,7 @@ void CrlFinder::AddCandidate(CrlObject crl) {
   const auto same = [&](const CrlObject& other) {
     return SameBytes(other.GetCertList()->Der(), crl.GetCertList()->Der());
   };
-  if (!crl.IsCRLTimeValidity() || std::ranges::any_of(candidates_, same)) return;
+  if (std::ranges::any_of(candidates_, same)) return;
   const auto place = std::ranges::upper_bound(candidates_, crl, [](const CrlObject& a, const CrlObject& b) {
     return IsNewerCrl(*a.GetCertList(), *b.GetCertList());
   });
@@ -82,13 +82,25 @@ bool CrlFinder::HasSuccessor(const CrlObject& complete) const {
   });
 }
 
-std::vector<CrlPair> CrlFinder::PairCandidates() const {
+bool CrlFinder::IsOvertaken(const CrlObject& crl) {
+  // The candidates come newest first, so the first that verifies is the newest.
+  const auto newer = std::ranges::find_if(candidates_, [&](const CrlObject& other) {
+    return FollowsInSeries(*other.GetCertList(), *crl.GetCertList()) && checkSignature_(*other.GetCertList());
+  });
+  if (newer == candidates_.end()) return false;
+  if (!newer->IsCRLTimeValidity()) leftOutBecause_ = Error::NewerCrlNotCurrent;
+  return true;
+}
+
+// An overtaken CRL still counts as newer than those of other series, as one whose delta is missing does.
+std::vector<CrlPair> CrlFinder::PairCandidates() {
   std::vector<CrlPair> pairs;
   uint32_t reasonsOfNewer = 0;
   for (const CrlObject& crl : candidates_) {
     const bool superseded = (crl.InterimReasonsMask() & ~reasonsOfNewer) == 0;
     if (crl.IsDeltaCrl() || superseded || !CheckCRLCorrect(crl)) continue;
     reasonsOfNewer |= crl.InterimReasonsMask();
+    if (IsOvertaken(crl)) continue;
     if (!crl.NeedingDeltaCRL()) {
       pairs.push_back({crl, std::nullopt});
     } else if (auto delta = FindDeltaCrl(crl)) {
@@ -98,10 +110,11 @@ std::vector<CrlPair> CrlFinder::PairCandidates() const {
   return pairs;
 }
 
-std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) const {
+std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) {
   const auto fits = [&](const CrlObject& crl) {
     return crl.IsDeltaCrl() && VerifyDeltaScope(complete, crl) &&
-           IsInSequence(*complete.GetCertList(), *crl.GetCertList()) && CheckCRLCorrect(crl);
+           IsInSequence(*complete.GetCertList(), *crl.GetCertList()) && CheckCRLCorrect(crl) &&
+           !IsOvertaken(crl);
   };
   if (const auto stored = std::ranges::find_if(candidates_, fits); stored != candidates_.end())
     return *stored;

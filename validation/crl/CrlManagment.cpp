@@ -29,7 +29,11 @@ bool CrlManagment::VerifyCertByCrl() {
     return false;
   }
   verdict_ = session_->VerdictOn(*cert_, *anchor_, [&] {
-    if (!Decide()) verdict_.status.reason = kRevocationUndecided;
+    if (Decide()) {
+      verdict_.undecidedBecause = Error::None;
+    } else {
+      verdict_.status.reason = kRevocationUndecided;
+    }
     return verdict_;
   });
   return Reason() != kRevocationUndecided;
@@ -54,7 +58,9 @@ bool CrlManagment::ConsultPoints() {
   for (const CrlPoint& point : CrlPoint::AllOf(*cert_)) {
     CrlFinder finder(
         *cert_, point, [this](const ParsedCrl& crl) { return CheckCRLSignature(crl); }, carried_);
-    for (const CrlPair& pair : finder.FindCrlsByDistrPoint()) {
+    const std::vector<CrlPair> pairs = finder.FindCrlsByDistrPoint();
+    if (finder.LeftOutBecause() != Error::None) verdict_.undecidedBecause = finder.LeftOutBecause();
+    for (const CrlPair& pair : pairs) {
       if (!CrlProcessForPair(pair)) continue;
       verdict_.usedCrls.push_back(pair.complete.GetCertList());
       if (pair.delta) verdict_.usedCrls.push_back(pair.delta->GetCertList());

@@ -18,7 +18,8 @@ OcspPtr AskResponder(const CertPtr& cert) {
 
 RevocationProofs FetchCrls(const CertPtr& cert, const CertPtr& anchor) {
   CrlManagment checker(cert, anchor);
-  Require(checker.VerifyCertByCrl());
+  const bool decided = checker.VerifyCertByCrl();
+  Require(decided, checker.UndecidedBecause());
   Require(!checker.Revoked(), Error::RevokedByCrl);
   RevocationProofs crls;
   for (const CrlPtr& crl : checker.GetAllCrl()) crls.push_back({.crl = crl});
