@@ -150,7 +150,7 @@ TEST_F(CertificateVerdict, WeighsTheCrlsThatTheMessageCarriesBesideTheStoredOnes
       {"an older CRL that revokes",
        root.Crl({.revoked = {{signer.serial}}, .number = 0, .thisUpdate = -20min}), true, false, current},
       {"a newer CRL that does not verify", forged.Encode(), true, false, current},
-      {"a newer CRL that has expired", expired, false, false, current, undecided, undecidedChain},
+      {"a newer CRL that has expired", expired, false, true, current, undecided, undecidedChain},
   };
   for (const auto& [what, carried, valid, peerAgrees, stored, codes, chainCodes] : cases) {
     SCOPED_TRACE(what);
