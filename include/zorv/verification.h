@@ -109,7 +109,7 @@ ZORV_API void CancelVerifyEdsOperation(void);
 
 /* Judges the signer's certificate, anew on each call: an advanced signature by the proofs it carries, any
  * other at the present time, by OCSP or else by CRLs: those of the "CA" store and of the message's crls
- * field, the newest deciding, or else one downloaded. Intermediate certificates must be in the "CA" store or
+ * field, the newest of a series deciding even when it has expired (7046), or else one downloaded. Intermediate certificates must be in the "CA" store or
  * at a caIssuers address. The reasons of a negative verdict stay for GetZorvErrorInfo. A time stamp or proof
  * among the unsigned attributes that does not decode is one that failed (codes 11000 and 14001), and so are
  * all the unsigned attributes of a signer when they do not decode as attributes that each have a value: none
