@@ -144,8 +144,8 @@ TEST_F(CertificateVerdict, WeighsTheCrlsThatTheMessageCarriesBesideTheStoredOnes
     Codes codes;
     Codes chainCodes;
   } cases[] = {
-      {"an older CRL while a newer one that has expired is stored", root.Crl({.number = 0, .thisUpdate = -20min}),
-       false, false, expired, undecided, undecidedChain},
+      {"an older CRL while a newer one that has expired is stored",
+       root.Crl({.number = 0, .thisUpdate = -20min}), false, false, expired, undecided, undecidedChain},
       {"a newer CRL that revokes", newer, false, true, current, revoked, revokedChain},
       {"an older CRL that revokes",
        root.Crl({.revoked = {{signer.serial}}, .number = 0, .thisUpdate = -20min}), true, false, current},

@@ -62,7 +62,8 @@ TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
   HttpServer server;
   const TestCert replayed = StoredCa(root_);
   const TestCert cleared = replayed.Issue({.extensions = kUserProfile + CrlAt(server.Url("/crl"))});
-  InstallCrl(replayed.Crl({.revoked = {{cleared.serial}}, .number = 2, .thisUpdate = -2h, .nextUpdate = -1h}));
+  InstallCrl(
+      replayed.Crl({.revoked = {{cleared.serial}}, .number = 2, .thisUpdate = -2h, .nextUpdate = -1h}));
   server.Serve("/crl", replayed.Crl({.thisUpdate = -10h}));
 
   const struct {

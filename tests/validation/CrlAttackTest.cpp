@@ -140,7 +140,8 @@ const Attack kAttacks[] = {
     {"OlderCrlWhileTheNewerHasExpired", kUndecided,
      [](const TestCert& root) {
        InstallCrl(root.Crl({.thisUpdate = -2h, .extensions = ""}));
-       InstallCrl(root.Crl({.revoked = kListed, .number = 2, .thisUpdate = -1h, .nextUpdate = -1min, .extensions = ""}));
+       InstallCrl(root.Crl(
+           {.revoked = kListed, .number = 2, .thisUpdate = -1h, .nextUpdate = -1min, .extensions = ""}));
        return Victim(root);
      }},
     {"OlderCrlWhileTheDeltaIsWithheld", kUndecided,
@@ -168,7 +169,10 @@ const Attack kAttacks[] = {
      [](const TestCert& root) {
        InstallCrl(root.Crl({.thisUpdate = -3h, .extensions = kHasDeltas}));
        InstallCrl(root.Crl({.number = 2, .thisUpdate = -2h, .extensions = DeltaOn(1)}));
-       InstallCrl(root.Crl({.revoked = kListed, .number = 3, .thisUpdate = -1h, .nextUpdate = -1min,
+       InstallCrl(root.Crl({.revoked = kListed,
+                            .number = 3,
+                            .thisUpdate = -1h,
+                            .nextUpdate = -1min,
                             .extensions = DeltaOn(1)}));
        return Victim(root);
      }},

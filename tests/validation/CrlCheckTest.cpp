@@ -335,8 +335,12 @@ TEST_P(CrlDownloads, AnOlderCrlNeverDecidesInPlaceOfANewerOneThatHasExpired) {
     bool replaced;
   } cases[] = {
       {"an older one served", expired, older, kUndecided, {7021, 7046}, false},
-      {"the stored one current", {.revoked = {listed}, .number = 2, .thisUpdate = -2 * kDay, .nextUpdate = kDay},
-       older, kKeyCompromise, {}, false},
+      {"the stored one current",
+       {.revoked = {listed}, .number = 2, .thisUpdate = -2 * kDay, .nextUpdate = kDay},
+       older,
+       kKeyCompromise,
+       {},
+       false},
       {"a newer one served", expired, {.number = 3, .thisUpdate = -1h}, kGood, {}, true},
   };
   for (const auto& [name, storedOptions, servedOptions, reason, errors, replaced] : cases) {
@@ -345,8 +349,8 @@ TEST_P(CrlDownloads, AnOlderCrlNeverDecidesInPlaceOfANewerOneThatHasExpired) {
     const Bytes stored = root.Crl(storedOptions);
     const Bytes served = root.Crl(servedOptions);
     InstallCrl(stored);
-    const TestCert user =
-        root.Issue({.extensions = kUserProfile + CrlAt(server.Serve("/crl", served)), .serial = listed.serial});
+    const TestCert user = root.Issue(
+        {.extensions = kUserProfile + CrlAt(server.Serve("/crl", served)), .serial = listed.serial});
     const CrlCheck check(user);
     EXPECT_EQ(check.reason, reason);
     EXPECT_EQ(check.errors, errors);
