@@ -11,8 +11,8 @@ struct CrlPair;
 inline void FreeResourse(CrlRevokedInfo&) {}
 
 /// Decides from CRLs that are current now whether one certificate is revoked (RFC 5280 6.3), each the newest
-/// of its series that is known (CrlFinder). Records no codes of its own. For CRLs that are kept as proofs, see
-/// CrlScope.h and CrlSignature.h.
+/// of its series that is known (CrlFinder). Records no codes of its own. For CRLs that are kept as proofs,
+/// see CrlScope.h and CrlSignature.h.
 class CrlManagment {
  public:
   /// `anchor` is the root of the certificate's chain, under which the signers of its CRLs must be too. When

@@ -18,7 +18,7 @@ bool IsOlderThanAnyOf(const ParsedCrl& crl, const std::vector<CrlPtr>& series);
 bool IsOlderThanItsSeries(const ParsedCrl& crl, const std::wstring& store);
 
 /// Whether `later` is of the series of `crl` and IsNewerCrl. A series is what the stores replace: the CRLs of
-/// one issuer, authority key, scope and kind (SameCrlSeries), those that name no key forming one of their own.
+/// one issuer, authority key, scope and kind (SameCrlSeries). Those that name no key form one too.
 bool FollowsInSeries(const ParsedCrl& later, const ParsedCrl& crl);
 
 /// RFC 5280 5.2.4: the delta's base number <= the complete CRL's number <= the delta's own number, as far as
