@@ -69,10 +69,18 @@ std::vector<CrlPair> CrlFinder::FindCrlsByDistrPoint() {
     if (stored->Issuer().Matches(point_.ExpectedIssuer(), NameMatch::AllAttributes))
       AddCandidate(CrlObject(stored, point_.Record()));
   }
-  // Installing replaces: an old CRL that is served again must not evict its successor.
-  if (!IsOlderThanAnyOf(*remote->GetCertList(), series) && !HasSuccessor(*remote)) Keep(*remote);
+  // Installing replaces: an old CRL that is served again must not evict its successor. Nor may it stand in
+  // the store for later checks, which would not know of a successor that was carried or refused here.
+  if (!IsOlderThanAnyOf(*remote->GetCertList(), series) && !HasSuccessor(*remote) && !IsOvertaken(*remote))
+    Keep(*remote);
   AddCandidate(*remote);
   return PairCandidates();
+}
+
+std::vector<CrlPtr> CrlFinder::Refused() const {
+  std::vector<CrlPtr> crls;
+  for (const CrlObject& crl : refused_) crls.push_back(crl.GetCertList());
+  return crls;
 }
 
 bool CrlFinder::HasSuccessor(const CrlObject& complete) const {
@@ -83,11 +91,17 @@ bool CrlFinder::HasSuccessor(const CrlObject& complete) const {
 }
 
 bool CrlFinder::IsOvertaken(const CrlObject& crl) {
+  const auto firstNewer = [&](const std::vector<CrlObject>& crls) -> const CrlObject* {
+    const auto found = std::ranges::find_if(crls, [&](const CrlObject& other) {
+      return FollowsInSeries(*other.GetCertList(), *crl.GetCertList()) &&
+             checkSignature_(*other.GetCertList());
+    });
+    return found == crls.end() ? nullptr : &*found;
+  };
   // The candidates come newest first, so the first that verifies is the newest.
-  const auto newer = std::ranges::find_if(candidates_, [&](const CrlObject& other) {
-    return FollowsInSeries(*other.GetCertList(), *crl.GetCertList()) && checkSignature_(*other.GetCertList());
-  });
-  if (newer == candidates_.end()) return false;
+  const CrlObject* newer = firstNewer(candidates_);
+  if (!newer) newer = firstNewer(refused_);
+  if (!newer) return false;
   if (!newer->IsCRLTimeValidity()) leftOutBecause_ = Error::NewerCrlNotCurrent;
   return true;
 }
@@ -124,18 +138,19 @@ std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) {
   return remote;
 }
 
-std::optional<CrlObject> CrlFinder::GetRemoteCrlByPoint() const {
+std::optional<CrlObject> CrlFinder::GetRemoteCrlByPoint() {
   if (!point_.Record()) return std::nullopt;
   return Download(GetUrls(*point_.Record()), [&](const CrlObject& crl) { return CheckCRLCorrect(crl); });
 }
 
 std::optional<CrlObject> CrlFinder::Download(const std::set<std::wstring>& addresses,
-                                             const std::function<bool(const CrlObject&)>& accept) const {
+                                             const std::function<bool(const CrlObject&)>& accept) {
   for (const std::wstring& address : addresses) {
     const CrlPtr downloaded = GetRemoteCrlByAddress(address);
     if (!downloaded) continue;
     CrlObject crl(downloaded, point_.Record());
     if (accept(crl)) return crl;
+    refused_.push_back(std::move(crl));
   }
   return std::nullopt;
 }

@@ -36,6 +36,8 @@ class CrlFinder {
   /// After FindCrlsByDistrPoint: Error::NewerCrlNotCurrent when it left out a CRL that would have served,
   /// because a newer one of its series is known that is no longer current; otherwise Error::None.
   Error LeftOutBecause() const { return leftOutBecause_; }
+  /// The downloads that it did not take. They count for the other points as `carried` ones.
+  std::vector<CrlPtr> Refused() const;
 
  private:
   void AddCandidate(CrlObject crl);
@@ -44,14 +46,16 @@ class CrlFinder {
   bool IsOvertaken(const CrlObject& crl);
   std::vector<CrlPair> PairCandidates();
   std::optional<CrlObject> FindDeltaCrl(const CrlObject& complete);
-  std::optional<CrlObject> GetRemoteCrlByPoint() const;
+  std::optional<CrlObject> GetRemoteCrlByPoint();
+  /// The first download that `accept` takes; those before it join refused_.
   std::optional<CrlObject> Download(const std::set<std::wstring>& addresses,
-                                    const std::function<bool(const CrlObject&)>& accept) const;
+                                    const std::function<bool(const CrlObject&)>& accept);
   bool CheckCRLCorrect(const CrlObject& crl) const;
 
   const ParsedCert& cert_;
   const CrlPoint& point_;
   SignatureCheck checkSignature_;
   std::vector<CrlObject> candidates_;  // the newest first; not checked yet, current or not
+  std::vector<CrlObject> refused_;     // downloaded and not taken, yet a newer one among them still counts
   Error leftOutBecause_ = Error::None;
 };

@@ -1,6 +1,7 @@
 #include "validation/crl/CrlManagment.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "validation/SignatureCache.h"
 #include "validation/crl/CrlFinder.h"
@@ -55,11 +56,14 @@ bool CrlManagment::Decide() {
 }
 
 bool CrlManagment::ConsultPoints() {
+  // What the downloads at one point turned down still tells the later points which CRLs are older.
+  std::vector<CrlPtr> known = carried_;
   for (const CrlPoint& point : CrlPoint::AllOf(*cert_)) {
     CrlFinder finder(
-        *cert_, point, [this](const ParsedCrl& crl) { return CheckCRLSignature(crl); }, carried_);
+        *cert_, point, [this](const ParsedCrl& crl) { return CheckCRLSignature(crl); }, known);
     const std::vector<CrlPair> pairs = finder.FindCrlsByDistrPoint();
     if (finder.LeftOutBecause() != Error::None) verdict_.undecidedBecause = finder.LeftOutBecause();
+    std::ranges::copy(finder.Refused(), std::back_inserter(known));
     for (const CrlPair& pair : pairs) {
       if (!CrlProcessForPair(pair)) continue;
       verdict_.usedCrls.push_back(pair.complete.GetCertList());
