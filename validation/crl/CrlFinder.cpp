@@ -79,6 +79,7 @@ std::vector<CrlPair> CrlFinder::FindCrlsByDistrPoint() {
 
 std::vector<CrlPtr> CrlFinder::Refused() const {
   std::vector<CrlPtr> crls;
+  crls.reserve(refused_.size());
   for (const CrlObject& crl : refused_) crls.push_back(crl.GetCertList());
   return crls;
 }
