@@ -34,7 +34,10 @@ void CheckRevokeInfo::ConsultCrls(const CertPtr& cert, const CertPtr& anchor,
                                   const std::vector<CrlPtr>& carried) {
   CrlManagment checker(cert, anchor);
   checker.AlsoWeigh(carried);
-  if (!checker.VerifyCertByCrl()) return;
+  if (!checker.VerifyCertByCrl()) {
+    if (checker.UndecidedBecause() != Error::None) unknownStatus_.insert(checker.UndecidedBecause());
+    return;
+  }
   revStatus_ = checker.Reason();
   crls_ = checker.GetAllCrl();
   ocspResponse_ = nullptr;

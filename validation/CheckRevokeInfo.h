@@ -28,7 +28,8 @@ class CheckRevokeInfo {
   const OcspPtr& GetOcspResp() const { return ocspResponse_; }
   /// Empty unless CRLs decided.
   const std::vector<CrlPtr>& GetCertLists() const { return crls_; }
-  /// Why OCSP gave no verdict; Error::None stands for an answer that did not decode.
+  /// Why OCSP gave no verdict, Error::None standing for an answer that did not decode; and why the CRLs gave
+  /// none, where a code says so (CrlManagment::UndecidedBecause).
   const std::set<Error>& GetUnknownStatus() const { return unknownStatus_; }
 
  private:

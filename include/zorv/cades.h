@@ -32,10 +32,12 @@ ZORV_API int AddSignatureTimeStamp(const uint8_t* message, uint32_t messageLen, 
  * ES-C stamp of an earlier upgrade. Only a signer with an ESS signing-certificate attribute then counts as
  * advanced.
  *
- * A proof is an OCSP answer no older than the signature time stamp, or else a complete CRL. When the clocks
- * of the services differ, the call waits up to 59 seconds for each certificate and for the ES-C stamp. A CRL
- * without nextUpdate will do only if it is no older than the signature time stamp. The call fails with 5009
- * rather than give an advanced signature whose proofs would not verify.
+ * A proof is an OCSP answer no older than the signature time stamp, or else a complete CRL, the newest of its
+ * series among the stored, the downloaded and those that the message already carries in its crls field or
+ * the signer's revocation values (as for CheckCertRevokeByCRL; 7046 when that one has expired). When the
+ * clocks of the services differ, the call waits up to 59 seconds for each certificate and for the ES-C stamp.
+ * A CRL without nextUpdate will do only if it is no older than the signature time stamp. The call fails with
+ * 5009 rather than give an advanced signature whose proofs would not verify.
  *
  * The proofs for the time-stamp service's own chain go into the signature time stamp. */
 ZORV_API int UpgradeSignedToAdvanced(const uint8_t* message, uint32_t messageLen, uint32_t signerIndex,
@@ -64,7 +66,8 @@ typedef struct ArchiveTsParams {
 /* Verifies an advanced signature, gives its newest time stamp the proofs for that service's chain, and adds
  * an archive time stamp (version 2) over the content and the whole signer. *expiry is the end of the new
  * stamp's certificate: archive again before then. The proofs for the newest stamp must reach its time, so
- * when the clocks of the services differ the call may wait up to 59 seconds for each certificate.
+ * when the clocks of the services differ the call may wait up to 59 seconds for each certificate. The CRLs
+ * that the message carries count as for UpgradeSignedToAdvanced.
  *
  * Checking the result takes the content once more (SetFileNameForATSVerify). The service of the newest stamp
  * is validated at that time, with current CRLs, whose issuers must be in the stores. Whether the certificate

@@ -36,7 +36,8 @@ typedef struct CertificateChain {
  * Issuers come from "ROOT", from "CA" and, failing those, from the certificate's caIssuers addresses. Of
  * several candidates the first that is valid now is taken, and no other is tried. A path has at most 32
  * certificates. When the low byte of `checkCrl` is not 0, every certificate below the root must be cleared by
- * CRLs that are current now, whatever `time` is. A null `policy` accepts any policy. */
+ * CRLs that are current now, whatever `time` is, each the newest of its series as for CheckCertRevokeByCRL; a
+ * certificate that only an older one would clear gets the code 7046. A null `policy` accepts any policy. */
 ZORV_API int GetCertificateChain(const uint8_t* der, int length, FILETIME time, int checkCrl,
                                  const CheckPolicyParam* policy, CertificateChain** chain);
 

@@ -39,6 +39,10 @@ typedef struct CrlRevokedInfo {
  * announces deltas. A CRL's signer must be in "CA" or "ROOT" and have a valid path to the certificate's own
  * root. The certificate's validity period and constraints are not checked.
  *
+ * A CRL or delta CRL never decides when a newer one of its series (same issuer, authority key, scope and
+ * kind) is stored or downloaded and verifies, even when that one is no longer current: without a current
+ * successor the result is then -2, with 7046 beside 7021.
+ *
  * *isSelfRoot becomes 1 for a self-issued certificate of "ROOT", else 0. With a decision, *crlInfos receives
  * the CRLs that made it, each complete one followed by its delta; release them as for GetCRLInfosFromStore.
  */

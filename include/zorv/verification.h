@@ -110,13 +110,14 @@ ZORV_API void CancelVerifyEdsOperation(void);
 
 /* Judges the signer's certificate, anew on each call: an advanced signature by the proofs it carries, any
  * other at the present time, by OCSP or else by CRLs: those of the "CA" store and of the message's crls
- * field, the newest deciding, or else one downloaded. Intermediate certificates must be in the "CA" store or
- * at a caIssuers address. The reasons of a negative verdict stay for GetZorvErrorInfo. A time stamp or proof
- * among the unsigned attributes that does not decode is one that failed (codes 11000 and 14001), and so are
- * all the unsigned attributes of a signer when they do not decode as attributes that each have a value: none
- * of them is read then, counter-signatures included. A counter-signature that is no SignerInfo gets a result
- * of its own that is not valid (14001). None of this hinders the check of a signature value, nor touches the
- * other signers. */
+ * field, the newest deciding and never an older one of its series, even when the newest has expired (7046);
+ * or else one downloaded. Intermediate certificates must be in the "CA" store or at a caIssuers address.
+ * The reasons of a negative verdict stay for GetZorvErrorInfo. A time stamp or proof among the unsigned
+ * attributes that does not decode is one that failed (codes 11000 and 14001), and so are all the unsigned
+ * attributes of a signer when they do not decode as attributes that each have a value: none of them is read
+ * then, counter-signatures included. A counter-signature that is no SignerInfo gets a result of its own
+ * that is not valid (14001). None of this hinders the check of a signature value, nor touches the other
+ * signers. */
 ZORV_API void GetVerifyEdsResult(uint32_t n, SignInfo* info);
 
 /* The same, and the time after which the signature can no longer be verified, or 0. */

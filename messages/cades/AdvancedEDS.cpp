@@ -13,7 +13,8 @@ bool AdvancedEDS::AdvancedSignature() {
     const CertChain chain = Common::RequireValidChain(signerCert_, {}, Error::SignerChainMalformed);
     const TspManagment signatureStamp = GetTimeStamp(SignatureValue(), Error::SignatureStampFailed);
 
-    const ProofCollector collector(signatureStamp.GetTspTime());
+    const ProofCollector collector(signatureStamp.GetTspTime(),
+                                   CarriedCrls(message_.signedData.value, *signer_));
     const bool inToken = placement_ == TsaProofs::InToken;
     const ProofSet tsaProofs = FailingWith(Error::SignatureStampProofsFailed, [&] {
       return collector.GetTimeStampAdvancedAttr(signatureStamp,

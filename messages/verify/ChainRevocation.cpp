@@ -10,9 +10,6 @@
 
 namespace {
 
-/// Each may cost a signature check at each point of each certificate of a chain.
-constexpr size_t kMostCarriedCrls = 32;
-
 /// All checks use the CSP, as a new thread does. The caller takes the first itself: most chains have no
 /// other.
 std::vector<CheckRevokeInfo> CheckInParallel(const CertChain& chain, const std::vector<CrlPtr>& carried) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "certdata/ParsedCrl.h"
@@ -13,5 +14,9 @@ struct SignedData;
 /// CRLs that decided join `evidence`. `carried` CRLs count beside the stored ones, as downloaded ones would.
 bool CheckChainRevocation(CertChain& chain, Evidence& evidence, const std::vector<CrlPtr>& carried = {});
 
-/// The first 32 CRLs in the crls field of a message, of those that decode; nothing is verified.
+/// The most CRLs that are taken from a message. Each may cost a signature check at each point of each
+/// certificate of a chain.
+inline constexpr size_t kMostCarriedCrls = 32;
+
+/// The first kMostCarriedCrls CRLs in the crls field of a message, of those that decode; nothing is verified.
 std::vector<CrlPtr> CarriedCrls(const SignedData& message);

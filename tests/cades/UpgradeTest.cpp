@@ -218,6 +218,18 @@ TEST_F(Upgrading, RevokedOrUnprovenSignerIsRefused) {
   EXPECT_THAT(UpgradeErrors(plain), StartsWithCodes({5000, 5015}));
   server.Serve("/ca.crl", ca.Crl({.revoked = {{signer.serial}}}));
   EXPECT_THAT(UpgradeErrors(plain), StartsWithCodes({5000, 5015, 7006}));
+
+  // Nor is an older CRL a proof while a newer one that lists the signer is known, stored or carried by the
+  // message, even when that one has expired.
+  const Bytes expired =
+      ca.Crl({.revoked = {{signer.serial}}, .number = 2, .thisUpdate = -2h, .nextUpdate = -1h});
+  server.Serve("/ca.crl", ca.Crl({.thisUpdate = -3h}));
+  InstallCrl(expired);
+  EXPECT_THAT(UpgradeErrors(plain), StartsWithCodes({5000, 5015, 7046}));
+  InstallCrl(ca.Crl({.thisUpdate = -4h}));
+  DerNode carrying = DerNode::Parse(plain);
+  DataOf(carrying).Insert(-1, DerNode::Constructed(kCrls, {DerNode::Parse(expired)}));
+  EXPECT_THAT(UpgradeErrors(carrying.Encode()), StartsWithCodes({5000, 5015, 7046}));
 }
 
 TEST_F(Upgrading, BadInputGetsItsCodes) {

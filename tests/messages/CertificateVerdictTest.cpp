@@ -169,15 +169,22 @@ TEST_F(CertificateVerdict, ChecksEachCertificateOnItsOwnThreadAndAnewEachTime) {
 }
 
 // A CRL in the message's crls field is evidence like a downloaded one: beside the stored ones, the newest
-// that verifies decides. It is not stored.
+// that verifies decides, even when it is no longer current. It is not stored.
 TEST_F(CertificateVerdict, WeighsTheCrlsThatTheMessageCarriesBesideTheStoredOnes) {
   // The root and a CRL as the fixture's.
+  const Bytes current = root.Crl();
   Bytes trustedPem = ReadFile(root.certFile);
-  Append(trustedPem, OpenSsl({"crl -inform DER -in", root.Crl()}));
+  Append(trustedPem, OpenSsl({"crl -inform DER -in", current}));
   const std::string trusted = ScratchFile(trustedPem);
   const Bytes newer = root.Crl({.revoked = {{signer.serial}}, .number = 2, .thisUpdate = -5min});
+  const Bytes expired = root.Crl({.number = 2, .thisUpdate = -5min, .nextUpdate = -1min});
   DerNode forged = DerNode::Parse(newer);
   forged[2].content.back() ^= 1;
+  const Codes revoked = {16001};
+  const Codes revokedChain = {7006, 0};
+  // Neither OCSP nor the CRLs decide.
+  const Codes undecided = {7042, 7046, 7013};
+  const Codes undecidedChain = {7038, 0};
   const struct {
     const char* what;
     Bytes carried;
@@ -185,28 +192,37 @@ TEST_F(CertificateVerdict, WeighsTheCrlsThatTheMessageCarriesBesideTheStoredOnes
     /// OpenSSL takes a CRL of the message before the stored ones, however old, and refuses the signer when
     /// its signature fails.
     bool peerAgrees = true;
+    /// In the place of the fixture's.
+    Bytes stored;
+    Codes codes;
+    Codes chainCodes;
   } cases[] = {
-      {"a newer CRL that revokes", newer, false},
+      {"an older CRL while a newer one that has expired is stored",
+       root.Crl({.number = 0, .thisUpdate = -20min}), false, false, expired, undecided, undecidedChain},
+      {"a newer CRL that revokes", newer, false, true, current, revoked, revokedChain},
       {"an older CRL that revokes",
-       root.Crl({.revoked = {{signer.serial}}, .number = 0, .thisUpdate = -20min}), true, false},
-      {"a newer CRL that does not verify", forged.Encode(), true, false},
+       root.Crl({.revoked = {{signer.serial}}, .number = 0, .thisUpdate = -20min}), true, false, current},
+      {"a newer CRL that does not verify", forged.Encode(), true, false, current},
+      {"a newer CRL that has expired", expired, false, true, current, undecided, undecidedChain},
   };
-  for (const auto& [what, carried, valid, peerAgrees] : cases) {
+  for (const auto& [what, carried, valid, peerAgrees, stored, codes, chainCodes] : cases) {
     SCOPED_TRACE(what);
+    InstallCrl(stored);
     DerNode message = Attached();
     DataOf(message).Insert(-1, DerNode::Constructed(kCrls, {DerNode::Parse(carried)}));
     const SignerResult result = VerifyNode(message).Signer();
     EXPECT_TRUE(result.signatureValid);
     EXPECT_EQ(result.certificateValid, valid) << testing::PrintToString(result.codes);
     if (!valid) {
-      EXPECT_EQ(result.codes, Codes{16001});
-      EXPECT_EQ(SignerChain().codes, (Codes{7006, 0}));
+      EXPECT_EQ(result.codes, codes);
+      EXPECT_EQ(SignerChain().codes, chainCodes);
     }
     if (peerAgrees) {
       const ProcessResult peer = TryOpenSsl(
           {"cms -verify -crl_check -binary -inform DER -CAfile", trusted, "-in", message.Encode()});
       EXPECT_EQ(peer.ok(), valid) << peer;
     }
+    EXPECT_EQ(StoredCrls(), std::vector<Bytes>{stored}) << "the carried CRL was stored";
   }
   EXPECT_TRUE(VerifyNode(Attached()).AllValid()) << "the carried CRL was stored";
 }

@@ -61,8 +61,8 @@ TEST(ErrorMessages, CoverTheCatalogueAndNothingElse) {
   for (uint32_t code = 0; code < 100'000; ++code) {
     if (const wchar_t* message = GetZorvTreskErrorString(code); message != unknown) messages.insert(message);
   }
-  EXPECT_EQ(messages.size(), 480u);
-  EXPECT_EQ(std::set(messages.begin(), messages.end()).size(), 479u);
+  EXPECT_EQ(messages.size(), 481u);
+  EXPECT_EQ(std::set(messages.begin(), messages.end()).size(), 480u);
   EXPECT_STREQ(GetZorvTreskErrorString(9001), L"Ошибка сетевого обращения.");
   EXPECT_EQ(GetZorvTreskErrorString(13041)[0], L'C');
   for (const uint32_t gap : {0u, 7027u, 13020u, 71055u, UINT32_MAX})

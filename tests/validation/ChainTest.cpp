@@ -58,6 +58,13 @@ TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
   const TestCert strangersExpired = stranger.Issue({.notAfter = -1h});
   const Bytes orphan = TestCert::Root().Issue().der;
   InstallCert(L"CA", stranger.der);
+  // An authority whose newer CRL has expired, and whose older one is served again.
+  HttpServer server;
+  const TestCert replayed = StoredCa(root_);
+  const TestCert cleared = replayed.Issue({.extensions = kUserProfile + CrlAt(server.Url("/crl"))});
+  InstallCrl(
+      replayed.Crl({.revoked = {{cleared.serial}}, .number = 2, .thisUpdate = -2h, .nextUpdate = -1h}));
+  server.Serve("/crl", replayed.Crl({.thisUpdate = -10h}));
 
   const struct {
     const char* name;
@@ -78,6 +85,7 @@ TEST_F(Chain, GostPathGetsAVerdictForEachCertificate) {
       {"untrusted", stranger.der, {16108}, {16004}},
       {"expired and untrusted", strangersExpired.der, {16101, 16108}, {16000, 16004}},
       {"no issuer", orphan, {16006}, {16006}},
+      {"cleared by a CRL older than the expired one", cleared.der, {7046, 0, 0}, {16008}},
   };
   for (const auto& [name, cert, elements, errors] : cases) {
     SCOPED_TRACE(name);

@@ -137,6 +137,13 @@ const Attack kAttacks[] = {
        }
        return Victim(root);
      }},
+    {"OlderCrlWhileTheNewerHasExpired", kUndecided,
+     [](const TestCert& root) {
+       InstallCrl(root.Crl({.thisUpdate = -2h, .extensions = ""}));
+       InstallCrl(root.Crl(
+           {.revoked = kListed, .number = 2, .thisUpdate = -1h, .nextUpdate = -1min, .extensions = ""}));
+       return Victim(root);
+     }},
     {"OlderCrlWhileTheDeltaIsWithheld", kUndecided,
      [](const TestCert& root) {
        InstallCrl(root.Crl({.thisUpdate = -1h}));
@@ -156,6 +163,17 @@ const Attack kAttacks[] = {
        InstallCrl(root.Crl({.number = 2, .thisUpdate = -2h, .extensions = DeltaOn(1)}));
        InstallCrl(root.Crl({.revoked = kListed, .number = 4, .extensions = DeltaOn(1)}));
        InstallCrl(root.Crl({.number = 3, .thisUpdate = -1h, .extensions = DeltaOn(1)}));
+       return Victim(root);
+     }},
+    {"OlderDeltaWhileTheNewerHasExpired", kUndecided,
+     [](const TestCert& root) {
+       InstallCrl(root.Crl({.thisUpdate = -3h, .extensions = kHasDeltas}));
+       InstallCrl(root.Crl({.number = 2, .thisUpdate = -2h, .extensions = DeltaOn(1)}));
+       InstallCrl(root.Crl({.revoked = kListed,
+                            .number = 3,
+                            .thisUpdate = -1h,
+                            .nextUpdate = -1min,
+                            .extensions = DeltaOn(1)}));
        return Victim(root);
      }},
     {"DeltaWithAnUnreadableIndicatorAsCompleteCrl", kUndecided,

@@ -1,4 +1,5 @@
 #include <map>
+#include <optional>
 
 #include "tests/support/Child.h"
 #include "tests/support/LdapServer.h"
@@ -337,6 +338,60 @@ TEST_P(CrlDownloads, ADownloadFromTheDistributionPointRollsBackNoCrlThatAnotherP
               }).Succeeds());
   EXPECT_EQ(CrlCheck(user).reason, kKeyCompromise);
   EXPECT_EQ(StoredCrls(), Crls{revoking});
+}
+
+// A successor that has expired still tells that its predecessors are out of date: an older CRL served again
+// clears nothing that the successor revoked, and without a newer one the status cannot be decided. Nor does
+// the older one take the successor's place in the store.
+TEST_P(CrlDownloads, AnOlderCrlNeverDecidesInPlaceOfANewerOneThatHasExpired) {
+  constexpr std::chrono::seconds kDay = 24h;
+  const Revocation listed{.serial = "4242", .at = -3 * kDay};
+  const CrlOptions older{.number = 1, .thisUpdate = -10 * kDay, .nextUpdate = 20 * kDay};
+  const CrlOptions expired{.revoked = {listed}, .number = 2, .thisUpdate = -2 * kDay, .nextUpdate = -kDay};
+  const struct {
+    const char* name;
+    std::optional<CrlOptions> stored;
+    /// At an address that is tried first: the first of the point's, or at a point of its own before it.
+    std::optional<CrlOptions> servedFirst;
+    CrlOptions served;
+    int32_t reason;
+    Codes errors;
+    bool replaced;
+  } cases[] = {
+      {"an older one served", expired, {}, older, kUndecided, {7021, 7046}, false},
+      {"the newer one served first", {}, expired, older, kUndecided, {7021, 7046}, false},
+      {"the stored one current",
+       CrlOptions{.revoked = {listed}, .number = 2, .thisUpdate = -2 * kDay, .nextUpdate = kDay},
+       {},
+       older,
+       kKeyCompromise,
+       {},
+       false},
+      {"a newer one served", expired, {}, {.number = 3, .thisUpdate = -1h}, kGood, {}, true},
+  };
+  int row = 0;
+  for (const auto& [name, storedOptions, firstOptions, servedOptions, reason, errors, replaced] : cases) {
+    for (const bool onePoint : {true, false}) {
+      if (!firstOptions && !onePoint) continue;
+      SCOPED_TRACE(std::string(name) + (onePoint ? " at one point" : " at two points"));
+      const TestCert root = TrustedRoot({.notBefore = -100 * kDay});
+      const Bytes stored = storedOptions ? root.Crl(*storedOptions) : Bytes();
+      if (storedOptions) InstallCrl(stored);
+      const Bytes first = firstOptions ? root.Crl(*firstOptions) : Bytes();
+      const Bytes served = root.Crl(servedOptions);
+      const std::string path = "/" + std::to_string(++row);
+      std::string urls = "URI:" + server.Serve(path + "b", served);
+      if (firstOptions) urls = "URI:" + server.Serve(path + "a", first) + "," + urls;
+      const std::string points = onePoint ? "crlDistributionPoints=point\n[point]\nfullname=" + urls + "\n"
+                                          : "crlDistributionPoints=" + urls + "\n";
+      const CrlCheck check(root.Issue({.extensions = kUserProfile + points, .serial = listed.serial}));
+      EXPECT_EQ(check.reason, reason);
+      EXPECT_EQ(check.errors, errors);
+      if (storedOptions) EXPECT_EQ(IsStored(stored), !replaced);
+      if (firstOptions) EXPECT_FALSE(IsStored(first));
+      EXPECT_EQ(IsStored(served), replaced);
+    }
+  }
 }
 
 TEST_P(CrlDownloads, AForgedCrlAtTheDistributionPointStaysOutOfTheStore) {

@@ -17,7 +17,8 @@ int32_t CheckCertRevokeByCRL(const uint8_t* cert, uint32_t certLength, uint8_t* 
         *isSelfRoot = Common::IsCertSelfRoot(*target);
 
         CrlManagment checker(target);
-        Require(checker.VerifyCertByCrl());
+        const bool decided = checker.VerifyCertByCrl();
+        Require(decided, checker.UndecidedBecause());
         HandOutCrlInfos(checker.GetAllCrl(), *crlInfos, *crlCount);
         return checker.Reason();
       });

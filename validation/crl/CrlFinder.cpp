@@ -50,7 +50,7 @@ void CrlFinder::AddCandidate(CrlObject crl) {
   const auto same = [&](const CrlObject& other) {
     return SameBytes(other.GetCertList()->Der(), crl.GetCertList()->Der());
   };
-  if (!crl.IsCRLTimeValidity() || std::ranges::any_of(candidates_, same)) return;
+  if (std::ranges::any_of(candidates_, same)) return;
   const auto place = std::ranges::upper_bound(candidates_, crl, [](const CrlObject& a, const CrlObject& b) {
     return IsNewerCrl(*a.GetCertList(), *b.GetCertList());
   });
@@ -69,10 +69,19 @@ std::vector<CrlPair> CrlFinder::FindCrlsByDistrPoint() {
     if (stored->Issuer().Matches(point_.ExpectedIssuer(), NameMatch::AllAttributes))
       AddCandidate(CrlObject(stored, point_.Record()));
   }
-  // Installing replaces: an old CRL that is served again must not evict its successor.
-  if (!IsOlderThanAnyOf(*remote->GetCertList(), series) && !HasSuccessor(*remote)) Keep(*remote);
+  // Installing replaces: an old CRL that is served again must not evict its successor. Nor may it stand in
+  // the store for later checks, which would not know of a successor that was carried or refused here.
+  if (!IsOlderThanAnyOf(*remote->GetCertList(), series) && !HasSuccessor(*remote) && !IsOvertaken(*remote))
+    Keep(*remote);
   AddCandidate(*remote);
   return PairCandidates();
+}
+
+std::vector<CrlPtr> CrlFinder::Refused() const {
+  std::vector<CrlPtr> crls;
+  crls.reserve(refused_.size());
+  for (const CrlObject& crl : refused_) crls.push_back(crl.GetCertList());
+  return crls;
 }
 
 bool CrlFinder::HasSuccessor(const CrlObject& complete) const {
@@ -82,13 +91,31 @@ bool CrlFinder::HasSuccessor(const CrlObject& complete) const {
   });
 }
 
-std::vector<CrlPair> CrlFinder::PairCandidates() const {
+bool CrlFinder::IsOvertaken(const CrlObject& crl) {
+  const auto firstNewer = [&](const std::vector<CrlObject>& crls) -> const CrlObject* {
+    const auto found = std::ranges::find_if(crls, [&](const CrlObject& other) {
+      return FollowsInSeries(*other.GetCertList(), *crl.GetCertList()) &&
+             checkSignature_(*other.GetCertList());
+    });
+    return found == crls.end() ? nullptr : &*found;
+  };
+  // The candidates come newest first, so the first that verifies is the newest.
+  const CrlObject* newer = firstNewer(candidates_);
+  if (!newer) newer = firstNewer(refused_);
+  if (!newer) return false;
+  if (!newer->IsCRLTimeValidity()) leftOutBecause_ = Error::NewerCrlNotCurrent;
+  return true;
+}
+
+// An overtaken CRL still counts as newer than those of other series, as one whose delta is missing does.
+std::vector<CrlPair> CrlFinder::PairCandidates() {
   std::vector<CrlPair> pairs;
   uint32_t reasonsOfNewer = 0;
   for (const CrlObject& crl : candidates_) {
     const bool superseded = (crl.InterimReasonsMask() & ~reasonsOfNewer) == 0;
     if (crl.IsDeltaCrl() || superseded || !CheckCRLCorrect(crl)) continue;
     reasonsOfNewer |= crl.InterimReasonsMask();
+    if (IsOvertaken(crl)) continue;
     if (!crl.NeedingDeltaCRL()) {
       pairs.push_back({crl, std::nullopt});
     } else if (auto delta = FindDeltaCrl(crl)) {
@@ -98,10 +125,11 @@ std::vector<CrlPair> CrlFinder::PairCandidates() const {
   return pairs;
 }
 
-std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) const {
+std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) {
   const auto fits = [&](const CrlObject& crl) {
     return crl.IsDeltaCrl() && VerifyDeltaScope(complete, crl) &&
-           IsInSequence(*complete.GetCertList(), *crl.GetCertList()) && CheckCRLCorrect(crl);
+           IsInSequence(*complete.GetCertList(), *crl.GetCertList()) && CheckCRLCorrect(crl) &&
+           !IsOvertaken(crl);
   };
   if (const auto stored = std::ranges::find_if(candidates_, fits); stored != candidates_.end())
     return *stored;
@@ -111,18 +139,19 @@ std::optional<CrlObject> CrlFinder::FindDeltaCrl(const CrlObject& complete) cons
   return remote;
 }
 
-std::optional<CrlObject> CrlFinder::GetRemoteCrlByPoint() const {
+std::optional<CrlObject> CrlFinder::GetRemoteCrlByPoint() {
   if (!point_.Record()) return std::nullopt;
   return Download(GetUrls(*point_.Record()), [&](const CrlObject& crl) { return CheckCRLCorrect(crl); });
 }
 
 std::optional<CrlObject> CrlFinder::Download(const std::set<std::wstring>& addresses,
-                                             const std::function<bool(const CrlObject&)>& accept) const {
+                                             const std::function<bool(const CrlObject&)>& accept) {
   for (const std::wstring& address : addresses) {
     const CrlPtr downloaded = GetRemoteCrlByAddress(address);
     if (!downloaded) continue;
     CrlObject crl(downloaded, point_.Record());
     if (accept(crl)) return crl;
+    refused_.push_back(std::move(crl));
   }
   return std::nullopt;
 }

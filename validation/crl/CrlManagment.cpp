@@ -1,6 +1,7 @@
 #include "validation/crl/CrlManagment.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "validation/SignatureCache.h"
 #include "validation/crl/CrlFinder.h"
@@ -29,7 +30,11 @@ bool CrlManagment::VerifyCertByCrl() {
     return false;
   }
   verdict_ = session_->VerdictOn(*cert_, *anchor_, [&] {
-    if (!Decide()) verdict_.status.reason = kRevocationUndecided;
+    if (Decide()) {
+      verdict_.undecidedBecause = Error::None;
+    } else {
+      verdict_.status.reason = kRevocationUndecided;
+    }
     return verdict_;
   });
   return Reason() != kRevocationUndecided;
@@ -51,10 +56,15 @@ bool CrlManagment::Decide() {
 }
 
 bool CrlManagment::ConsultPoints() {
+  // What the downloads at one point turned down still tells the later points which CRLs are older.
+  std::vector<CrlPtr> known = carried_;
   for (const CrlPoint& point : CrlPoint::AllOf(*cert_)) {
     CrlFinder finder(
-        *cert_, point, [this](const ParsedCrl& crl) { return CheckCRLSignature(crl); }, carried_);
-    for (const CrlPair& pair : finder.FindCrlsByDistrPoint()) {
+        *cert_, point, [this](const ParsedCrl& crl) { return CheckCRLSignature(crl); }, known);
+    const std::vector<CrlPair> pairs = finder.FindCrlsByDistrPoint();
+    if (finder.LeftOutBecause() != Error::None) verdict_.undecidedBecause = finder.LeftOutBecause();
+    std::ranges::copy(finder.Refused(), std::back_inserter(known));
+    for (const CrlPair& pair : pairs) {
       if (!CrlProcessForPair(pair)) continue;
       verdict_.usedCrls.push_back(pair.complete.GetCertList());
       if (pair.delta) verdict_.usedCrls.push_back(pair.delta->GetCertList());

@@ -10,8 +10,9 @@ struct CrlPair;
 
 inline void FreeResourse(CrlRevokedInfo&) {}
 
-/// Decides from CRLs that are current now whether one certificate is revoked (RFC 5280 6.3). Records no codes
-/// of its own. For CRLs that are kept as proofs, see CrlScope.h and CrlSignature.h.
+/// Decides from CRLs that are current now whether one certificate is revoked (RFC 5280 6.3), each the newest
+/// of its series that is known (CrlFinder). Records no codes of its own. For CRLs that are kept as proofs,
+/// see CrlScope.h and CrlSignature.h.
 class CrlManagment {
  public:
   /// `anchor` is the root of the certificate's chain, under which the signers of its CRLs must be too. When
@@ -33,6 +34,8 @@ class CrlManagment {
   /// kNotRevoked, a CRLReason, or kRevocationUndecided.
   int32_t Reason() const { return verdict_.status.reason; }
   bool Revoked() const { return Reason() >= kReasonUnspecified; }
+  /// When undecided, a code that says why, such as Error::NewerCrlNotCurrent; mostly Error::None.
+  Error UndecidedBecause() const { return verdict_.undecidedBecause; }
   /// The CRLs that took part, each complete one followed by its delta.
   const std::vector<CrlPtr>& GetAllCrl() const { return verdict_.usedCrls; }
   RecordPtr<CrlRevokedInfo> FormateRevokedInfo() const;

@@ -9,6 +9,7 @@
 #include "certdata/Common.h"
 #include "certdata/ParsedCrl.h"
 #include "certdata/extensions/ExtensionCodec.h"
+#include "crypto/stores/CrlSeries.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ bool IsOlderThanAnyOf(const ParsedCrl& crl, const std::vector<CrlPtr>& series) {
 
 bool IsOlderThanItsSeries(const ParsedCrl& crl, const std::wstring& store) {
   return IsOlderThanAnyOf(crl, Common::GetCRLSeriesFromStore(crl, store));
+}
+
+bool FollowsInSeries(const ParsedCrl& later, const ParsedCrl& crl) {
+  return SameCrlSeries(later, crl, /*keyRequired=*/false) && IsNewerCrl(later, crl);
 }
 
 bool IsInSequence(const ParsedCrl& complete, const ParsedCrl& delta) {

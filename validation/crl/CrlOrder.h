@@ -17,6 +17,10 @@ bool IsOlderThanAnyOf(const ParsedCrl& crl, const std::vector<CrlPtr>& series);
 /// IsOlderThanAnyOf the CRLs of its series in the store, read afresh.
 bool IsOlderThanItsSeries(const ParsedCrl& crl, const std::wstring& store);
 
+/// Whether `later` is of the series of `crl` and IsNewerCrl. A series is what the stores replace: the CRLs of
+/// one issuer, authority key, scope and kind (SameCrlSeries). Those that name no key form one too.
+bool FollowsInSeries(const ParsedCrl& later, const ParsedCrl& crl);
+
 /// RFC 5280 5.2.4: the delta's base number <= the complete CRL's number <= the delta's own number, as far as
 /// these exist.
 bool IsInSequence(const ParsedCrl& complete, const ParsedCrl& delta);

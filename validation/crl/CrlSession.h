@@ -9,6 +9,7 @@
 
 #include "certdata/Common.h"
 #include "certdata/parsed/Sha256.h"
+#include "runtime/errors/Error.h"
 #include "validation/crl/CrlObject.h"
 
 /// What CRLs say of one certificate.
@@ -16,6 +17,8 @@ struct CrlVerdict {
   CrlEntryStatus status;
   /// The CRLs that took part, each complete one followed by its delta.
   std::vector<CrlPtr> usedCrls;
+  /// With an undecided status, the code that says why, where one does (CrlFinder::LeftOutBecause).
+  Error undecidedBecause = Error::None;
 };
 
 /// What the nested checks of one validation share. A CRL counts only if its signer's path is valid, which

@@ -132,7 +132,10 @@ PathChecker::Finding PathChecker::ApplyNameConstraints(size_t index) {
 PathChecker::Finding PathChecker::CheckRevocation(size_t index) {
   if (!options_.checkCrl || index == 0) return {};
   CrlManagment checker(path_.certs[index], path_.certs.front(), crlSession_);
-  if (!checker.VerifyCertByCrl()) return Fault{kTrustRevocationUnknown, Error::RevocationUndetermined};
+  if (!checker.VerifyCertByCrl()) {
+    const Error why = checker.UndecidedBecause();
+    return Fault{kTrustRevocationUnknown, why == Error::None ? Error::RevocationUndetermined : why};
+  }
   if (!checker.Revoked()) return {};
   return Fault{kTrustRevoked,
                checker.Reason() == kReasonCertificateHold ? Error::OnHoldByCrl : Error::RevokedByCrl};

@@ -98,8 +98,8 @@ void ArchiveTSForEDS::FindLastTimeStamp() {
 
 AsnObject<ContentInfo> ArchiveTSForEDS::UpgradeLastTimeStamp() {
   // A verifier wants them to reach the stamp's time, as those of the signature stamp do.
-  lastStampProofs_ =
-      ProofCollector(LastStamp().GetTspTime()).GetTimeStampAdvancedAttr(LastStamp(), EndCertRef::Omitted);
+  const ProofCollector collector(LastStamp().GetTspTime(), CarriedCrls(message_->signedData.value, *signer_));
+  lastStampProofs_ = collector.GetTimeStampAdvancedAttr(LastStamp(), EndCertRef::Omitted);
   return UpgradeTimeStamp(LastStamp(), lastStampProofs_, hashOid_);
 }
 

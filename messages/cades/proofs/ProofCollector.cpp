@@ -2,6 +2,7 @@
 
 #include "messages/cades/proofs/ClockLag.h"
 #include "messages/cms/SignedMessage.h"
+#include "messages/verify/ChainRevocation.h"
 #include "validation/crl/CrlManagment.h"
 #include "validation/crl/CrlSignature.h"
 #include "validation/ocsp/OcspManagment.h"
@@ -16,9 +17,11 @@ OcspPtr AskResponder(const CertPtr& cert) {
   return client.GetBasicOCSPResponse();
 }
 
-RevocationProofs FetchCrls(const CertPtr& cert, const CertPtr& anchor) {
+RevocationProofs FetchCrls(const CertPtr& cert, const CertPtr& anchor, const std::vector<CrlPtr>& carried) {
   CrlManagment checker(cert, anchor);
-  Require(checker.VerifyCertByCrl());
+  checker.AlsoWeigh(carried);
+  const bool decided = checker.VerifyCertByCrl();
+  Require(decided, checker.UndecidedBecause());
   Require(!checker.Revoked(), Error::RevokedByCrl);
   RevocationProofs crls;
   for (const CrlPtr& crl : checker.GetAllCrl()) crls.push_back({.crl = crl});
@@ -90,7 +93,7 @@ RevocationProofs ProofCollector::GetCertRevValue(const CertChain& chain, size_t 
   const CertPtr& cert = chain.elements[position].certificate;
   const OcspPtr answer = AskForRecentAnswer(cert);
   const RevocationProofs offered =
-      answer ? RevocationProofs{{.answer = answer}} : FetchCrls(cert, chain.Anchor());
+      answer ? RevocationProofs{{.answer = answer}} : FetchCrls(cert, chain.Anchor(), carried_);
   ProofFinding finding = ConsultProofs(offered, *cert, *chain.elements[position + 1].certificate, signedAt_);
   Require(finding.status == ProvenStatus::Good, Error::CertStatusUndetermined);
   return std::move(finding.used);
@@ -102,6 +105,19 @@ OcspPtr ProofCollector::AskForRecentAnswer(const CertPtr& cert) const {
   if (isTooOld(answer) && WaitOutClockLag(answer->GetOcspTime().value(), *signedAt_))
     answer = AskResponder(cert);
   return isTooOld(answer) ? nullptr : answer;
+}
+
+std::vector<CrlPtr> CarriedCrls(const SignedData& message, const SignerInfo& signer) {
+  std::vector<CrlPtr> crls = CarriedCrls(message);
+  const AdvancedAttribStruct attrs = AttributesAsRead(signer);
+  const RevocationProofs values = attrs.attrRevocationValuesXades
+                                      ? ParseProofs(*attrs.attrRevocationValuesXades)
+                                      : ParseProofs(attrs.attrRevocationValues.get());
+  for (const RevocationProof& value : values) {
+    if (crls.size() == kMostCarriedCrls) break;
+    if (value.crl) crls.push_back(value.crl);
+  }
+  return crls;
 }
 
 AsnObject<ContentInfo> UpgradeTimeStamp(const TspManagment& stamp, const ProofSet& tsaProofs,

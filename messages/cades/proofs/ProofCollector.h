@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "messages/cades/proofs/ProofSet.h"
 #include "messages/timestamp/TspManagment.h"
@@ -15,8 +17,11 @@ enum class EndCertRef { Omitted, Included };
 /// and may wait for a responder's clock once for each certificate. Everything here raises.
 class ProofCollector {
  public:
-  /// `signedAt` is the time of the signature time stamp, which the proofs must reach.
-  explicit ProofCollector(std::optional<FILETIME> signedAt = {}) : signedAt_(signedAt) {}
+  /// `signedAt` is the time of the signature time stamp, which the proofs must reach. The `carried` CRLs, of
+  /// the message that gets the proofs, count beside the stored ones (CrlFinder): a CRL older than one of
+  /// them is no proof.
+  explicit ProofCollector(std::optional<FILETIME> signedAt = {}, std::vector<CrlPtr> carried = {})
+      : signedAt_(signedAt), carried_(std::move(carried)) {}
 
   ProofSet CreateAdvancedAttrForSignerCertChain(const CertChain& chain) const;
   /// The authority's own certificate gets no revocation proof.
@@ -30,7 +35,12 @@ class ProofCollector {
   OcspPtr AskForRecentAnswer(const CertPtr& cert) const;
 
   std::optional<FILETIME> signedAt_;
+  std::vector<CrlPtr> carried_;
 };
+
+/// The CRLs that a signer of `message` already has: those of the message's crls field and then of the
+/// signer's revocation values, kMostCarriedCrls at most. Nothing is verified.
+std::vector<CrlPtr> CarriedCrls(const SignedData& message, const SignerInfo& signer);
 
 /// The token with the proofs for its authority in its SignerInfo, and without its certificates, which then
 /// travel among the proofs. Raises.
