@@ -21,16 +21,16 @@ enum { ZORV_STORE_CURRENT_USER = 0, ZORV_STORE_LOCAL_MACHINE = 1 };
  * has "MY", "ROOT", "CA" and "ADDRESSBOOK", from its first installation on, and any folder made there by
  * hand.
  * In both, a store's folder, an object's file or pkcs11config.ini is passed over when the way to it, judged
- * from "/" down with each link taken as the kernel takes it, could have been steered by someone else: a folder
- * on the way must belong to the effective user or root and be written by no one else, unless it is sticky (as
- * /tmp is), where no one else may rename or remove what the user or root owns; each entry on the way must
- * belong to the user or root, and a file with a second hard link in a sticky folder that others may write is
- * refused; the folder or file itself may be written by neither others nor a group that has another member. A
- * group that has no member but the owner, as its primary group or listed, is the owner's. What is passed over
- * reads as missing: such a store reads as empty and takes no change. The trace log names it, and a call that
- * fails for want of it has the reason in its error record: 13042 another owner, 13043 a shared group, 13044
- * anyone may write (a hard link in a sticky folder among them). A file of 2 GiB or more is passed over too,
- * with a line in the trace log. Folders are made 0700, files 0600. */
+ * from "/" down with each link taken as the kernel takes it, could have been steered by someone else: a
+ * folder on the way must belong to the effective user or root and be written by no one else, unless it is
+ * sticky (as /tmp is), where no one else may rename or remove what the user or root owns; each entry on the
+ * way must belong to the user or root, and a file with a second hard link in a sticky folder that others may
+ * write is refused; the folder or file itself may be written by neither others nor a group that has another
+ * member. A group that has no member but the owner, as its primary group or listed, is the owner's. What is
+ * passed over reads as missing: such a store reads as empty and takes no change. The trace log names it, and
+ * a call that fails for want of it has the reason in its error record: 13042 another owner, 13043 a shared
+ * group, 13044 anyone may write (a hard link in a sticky folder among them). A file of 2 GiB or more is
+ * passed over too, with a line in the trace log. Folders are made 0700, files 0600. */
 ZORV_API void SetLocalStoreFlag(int32_t useDirectoryStore);
 
 /* While set, no CRL is installed into any store: neither the caller's nor those downloaded during a check. */
