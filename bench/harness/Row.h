@@ -17,6 +17,13 @@ struct Scale {
   uint64_t divisor = 1;
 };
 
+/// The same row's figure from the program of another build, in the row's unit.
+struct ReferenceFigure {
+  /// How the table names that build.
+  std::string build;
+  double figure = 0;
+};
+
 /// Both figures are in the row's unit.
 struct Reading {
   double ours = 0;
@@ -28,6 +35,9 @@ struct Target {
   std::optional<double> atLeast;
   std::optional<double> atMost;
   bool streamed = false;
+  /// Bounds for the ratio of our figure to that of another build, judged only when the run is given one.
+  std::optional<double> atLeastOfReference;
+  std::optional<double> atMostOfReference;
 };
 
 struct Row {
@@ -38,6 +48,8 @@ struct Row {
   Target target;
   /// Runs in a fresh process with a fresh HOME. Checks every result, and raises when one is wrong.
   std::function<Reading(Scale)> measure;
+
+  bool JudgedAgainstAnotherBuild() const { return target.atLeastOfReference || target.atMostOfReference; }
 };
 
 using Rows = std::vector<Row>;

@@ -4,5 +4,8 @@
 #include "bench/harness/Row.h"
 
 std::string TableHead();
-std::string TableLine(const Row& row, const Reading& reading, uint64_t peakMemory);
-std::string FailureLine(const Row& row, std::string reason);
+/// `reference` is given when the row is judged against another build.
+std::string TableLine(const Row& row, const Reading& reading, const std::optional<ReferenceFigure>& reference,
+                      uint64_t peakMemory);
+/// `build` names the build that the row is judged against; empty when there is none.
+std::string FailureLine(const Row& row, const std::string& build, std::string reason);

@@ -129,7 +129,7 @@ struct Contest {
 
 const Contest kContests[] = {
     {"GOST hashing", kGost, &FileRace::Hashing, 6.5},
-    {"GOST signing, attached", kGost, &FileRace::Signing, 6.5},
+    {"GOST signing, attached", kGost, &FileRace::Signing, 7.5},
     {"GOST signing, detached", kGost, &FileRace::Signing, 6.5, Form::Detached},
     {"GOST verification, attached", kGost, &FileRace::Verification, 6.5},
     {"GOST verification, detached", kGost, &FileRace::Verification, 6.5, Form::Detached},

@@ -86,12 +86,18 @@ Reading OcspAnswers(Scale scale) {
 
 }  // namespace
 
+/// Each row keeps pace with the build it is compared with: 90% of its rate, at most 1.1 times its cost.
 Rows ServiceRows() {
+  constexpr Target kKeepsPace{.atLeastOfReference = 0.9};
   return {
-      {"Services: issuing a CRL of 100,000 entries", "µs/entry", "10,000 entries", {.atMost = 2}, CrlIssuing},
-      {"Services: GOST time stamps", "/s", "", {}, TimeStamps<kGost>},
-      {"Services: RSA-2048 time stamps", "/s", "", {}, TimeStamps<kRsa>},
-      {"Services: GOST OCSP answers", "/s", "", {}, OcspAnswers<kGost>},
-      {"Services: RSA-2048 OCSP answers", "/s", "", {}, OcspAnswers<kRsa>},
+      {"Services: issuing a CRL of 100,000 entries",
+       "µs/entry",
+       "10,000 entries",
+       {.atMost = 2, .atMostOfReference = 1.1},
+       CrlIssuing},
+      {"Services: GOST time stamps", "/s", "", kKeepsPace, TimeStamps<kGost>},
+      {"Services: RSA-2048 time stamps", "/s", "", kKeepsPace, TimeStamps<kRsa>},
+      {"Services: GOST OCSP answers", "/s", "", kKeepsPace, OcspAnswers<kGost>},
+      {"Services: RSA-2048 OCSP answers", "/s", "", kKeepsPace, OcspAnswers<kRsa>},
   };
 }

@@ -69,11 +69,11 @@ Reading Endurance(Scale scale) {
 
 Rows SmallMessageRows() {
   return {
-      {"1 KiB: GOST signing", "/s", "`CMS_sign`", {.atLeast = 0.4}, Signing<kGost>},
-      {"1 KiB: RSA-2048 signing", "/s", "`CMS_sign`", {.atLeast = 0.4}, Signing<kRsa>},
+      {"1 KiB: GOST signing", "/s", "`CMS_sign`", {.atLeast = 0.7}, Signing<kGost>},
+      {"1 KiB: RSA-2048 signing", "/s", "`CMS_sign`", {.atLeast = 0.7}, Signing<kRsa>},
       {"1 KiB: RSA-2048 signing on SoftHSM", "/s", "", {}, TokenSigning},
-      {"1 KiB: GOST verification", "/s", "`CMS_verify`", {.atLeast = 0.5}, Verification<kGost>},
-      {"1 KiB: RSA-2048 verification", "/s", "`CMS_verify`", {.atLeast = 0.5}, Verification<kRsa>},
+      {"1 KiB: GOST verification", "/s", "`CMS_verify`", {.atLeast = 0.8}, Verification<kGost>},
+      {"1 KiB: RSA-2048 verification", "/s", "`CMS_verify`", {.atLeast = 0.6}, Verification<kRsa>},
       {"1 KiB: memory after 100,000 sign-and-verify calls",
        "MiB",
        "after 10,000",

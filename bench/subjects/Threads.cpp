@@ -55,19 +55,21 @@ Reading Scaling(Scale scale) {
 
 }  // namespace
 
+/// Each row must keep 90% of the throughput of the build it is compared with.
 Rows ThreadRows() {
+  constexpr double kKeptPace = 0.9;
+  constexpr Target kKeepsPace{.atLeastOfReference = kKeptPace};
   return {
       {"4 threads: streamed signing and verifying",
        "MiB/s",
        "1 thread",
-       {.atLeast = 3},
+       {.atLeast = 3, .atLeastOfReference = kKeptPace},
        Scaling<SignAndVerifyStreamed, 4>},
-      {"8 threads: streamed signing and verifying",
-       "MiB/s",
-       "1 thread",
-       {},
+      {"8 threads: streamed signing and verifying", "MiB/s", "1 thread", kKeepsPace,
        Scaling<SignAndVerifyStreamed, 8>},
-      {"4 threads: signing and verifying 1 KiB", "/s", "1 thread", {}, Scaling<SignAndVerifySmall, 4>},
-      {"8 threads: signing and verifying 1 KiB", "/s", "1 thread", {}, Scaling<SignAndVerifySmall, 8>},
+      {"4 threads: signing and verifying 1 KiB", "/s", "1 thread", kKeepsPace,
+       Scaling<SignAndVerifySmall, 4>},
+      {"8 threads: signing and verifying 1 KiB", "/s", "1 thread", kKeepsPace,
+       Scaling<SignAndVerifySmall, 8>},
   };
 }
