@@ -7,6 +7,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Signing.h"
 #include "tests/support/Stores.h"
+#include "tests/support/SystemCalls.h"
 
 namespace {
 
@@ -18,6 +19,16 @@ Reading EmptyCall(Scale scale) {
   const double microseconds = MicrosecondsPerCall(scale, [] { FreeCertChain(nullptr); });
   Check(exists(LogFile()), "there is no log");
   return {microseconds};
+}
+
+/// Those of the calls, less those of loading the library and exiting; strace counts them.
+Reading SystemCalls(Scale scale) {
+  constexpr uint64_t kFew = 10;
+  const uint64_t many = kFew + scale.Of(1000);
+  const auto total = [](uint64_t calls) {
+    return CountSystemCalls({std::filesystem::path(TRACING_HOST), std::to_string(calls)}).at("total");
+  };
+  return {(total(many) - total(kFew)) / static_cast<double>(many - kFew)};
 }
 
 Reading Entries(Scale) {
@@ -46,6 +57,7 @@ Reading FileSystemShare(Scale scale) {
 Rows TraceLogRows() {
   return {
       {"Trace log: a call that only traces", "µs", "", {}, EmptyCall},
+      {"Trace log: system calls of a call that only traces", "calls", "", {}, SystemCalls},
       {"Trace log: entries for signing and verifying 1 KiB", "entries", "", {}, Entries},
       {"Trace log: signing and verifying 1 KiB", "µs", "log in /dev/null", {}, FileSystemShare},
   };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/FileTrust.h"
@@ -33,13 +34,16 @@ bool IsSharedStickyFolder(const struct stat& folder) {
 
 /// The rule of fs.protected_symlinks and fs.protected_regular: in such a folder, what belongs to neither this
 /// user nor the folder's owner was planted, and is neither followed nor written.
-bool MayUse(int folder, const struct stat& entry) {
-  struct stat status {};
-  if (fstat(folder, &status) != 0) return false;
-  if (!IsSharedStickyFolder(status) || entry.st_uid == geteuid() || entry.st_uid == status.st_uid)
+bool MayUse(const struct stat& folder, const struct stat& entry) {
+  if (!IsSharedStickyFolder(folder) || entry.st_uid == geteuid() || entry.st_uid == folder.st_uid)
     return true;
   errno = EACCES;
   return false;
+}
+
+bool MayUse(int folder, const struct stat& entry) {
+  struct stat status {};
+  return fstat(folder, &status) == 0 && MayUse(status, entry);
 }
 
 /// The links of /proc, such as /proc/self/fd/1, lead to open files and not to names: only the kernel can
@@ -49,9 +53,10 @@ bool IsOnProc(int folder) {
   return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
-std::optional<std::string> ReadLink(int folder, const std::string& name) {
+/// An empty name reads the link that `folder` holds open.
+std::optional<std::string> ReadLink(int folder, const char* name) {
   std::string text(PATH_MAX, '\0');
-  const ssize_t size = readlinkat(folder, name.c_str(), text.data(), text.size());
+  const ssize_t size = readlinkat(folder, name, text.data(), text.size());
   if (size < 0) return std::nullopt;
   if (size == 0 || static_cast<size_t>(size) == text.size()) {
     errno = size == 0 ? ENOENT : ENAMETOOLONG;
@@ -65,6 +70,11 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+/// A device that is written with O_NONBLOCK would seem to take nothing.
+void Block(const FileDescriptor& file) {
+  fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+}
+
 /// The file that `place` holds open, now for writing, without looking up its name again.
 FileDescriptor Reopen(const FileDescriptor& place, const struct stat& expected) {
   const std::string name = "/proc/self/fd/" + std::to_string(place.get());
@@ -75,8 +85,7 @@ FileDescriptor Reopen(const FileDescriptor& place, const struct stat& expected) 
     errno = ESTALE;
     return FileDescriptor();
   }
-  // A device that is written without it would seem to take nothing.
-  fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+  Block(file);
   return file;
 }
 
@@ -94,7 +103,10 @@ class WriteWalk {
       pending_.pop_back();
       const bool stepped = pending_.empty() ? OpenLast(part) : Enter(part);
       if (!stepped) return std::nullopt;
-      if (place_) return std::move(place_);
+      if (place_) {
+        place_->lastLink = std::move(lastLink_);
+        return std::move(place_);
+      }
     }
     errno = ENOENT;
     return std::nullopt;
@@ -142,6 +154,7 @@ class WriteWalk {
       return errno == ENOENT && Create(part);
     }
     if (S_ISLNK(status.st_mode) && IsOnProc(folder_.get())) return Open(part, /*throughProc=*/true);
+    if (S_ISLNK(status.st_mode) && !followedLast_) return FollowLastLink(part, status);
     if (S_ISLNK(status.st_mode)) return Follow(part, status);
     return MayUse(folder_.get(), status) && Open(part, /*throughProc=*/false);
   }
@@ -181,16 +194,34 @@ class WriteWalk {
     return true;
   }
 
-  bool Follow(const std::string& part, const struct stat& link) {
+  /// `text` and `name` tell where to read the link's text.
+  bool Follow(const struct stat& link, int text, const char* name) {
     if (++links_ > kMostLinks) {
       errno = ELOOP;
       return false;
     }
     if (!MayUse(folder_.get(), link)) return false;
-    const auto text = ReadLink(folder_.get(), part);
-    if (!text) return false;
-    Push(*text);
+    const auto read = ReadLink(text, name);
+    if (!read) return false;
+    Push(*read);
     return true;
+  }
+
+  bool Follow(const std::string& part, const struct stat& link) {
+    return Follow(link, folder_.get(), part.c_str());
+  }
+
+  /// The path's own last part, the first link at the end of the way, is held open (see WritePlace::LastLink).
+  bool FollowLastLink(const std::string& part, const struct stat& link) {
+    FileDescriptor held(openat(folder_.get(), part.c_str(), kPlace | O_NOFOLLOW));
+    struct stat status {};
+    if (!held || fstat(held.get(), &status) != 0 || !SameFile(status, link)) return Retry(part);
+    FileDescriptor folder(fcntl(folder_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!folder) return false;
+    followedLast_ = true;
+    lastLink_.emplace(WritePlace::LastLink{
+        .folder = std::move(folder), .name = part, .link = std::move(held), .status = link});
+    return Follow(link, lastLink_->link.get(), "");
   }
 
   /// The name changed under this walk.
@@ -214,6 +245,8 @@ class WriteWalk {
   /// The next part last.
   std::vector<std::string> pending_;
   int links_ = 0;
+  bool followedLast_ = false;
+  std::optional<WritePlace::LastLink> lastLink_;
   std::optional<WritePlace> place_;
 };
 
@@ -230,6 +263,26 @@ std::optional<WritePlace> OpenForWriting(const std::string& path, mode_t mode) {
 FileDescriptor ReopenForWriting(const WritePlace& place) {
   if (place.created) return FileDescriptor(fcntl(place.file.get(), F_DUPFD_CLOEXEC, 0));
   return Reopen(place.file, place.status);
+}
+
+FileDescriptor OpenForAppending(const HeldFolder& folder, const std::string& name, mode_t mode,
+                                struct stat& status) {
+  struct stat now {};
+  if (fstat(folder.folder.get(), &now) != 0) return FileDescriptor();
+  // The descriptor's number may have been closed by the host and given to another folder since.
+  if (!SameFile(now, folder.status)) {
+    errno = ESTALE;
+    return FileDescriptor();
+  }
+  FileDescriptor file(openat(folder.folder.get(), name.c_str(), kWriting | O_APPEND | O_CREAT, mode));
+  if (!file || fstat(file.get(), &status) != 0 || !MayUse(now, status)) return FileDescriptor();
+  if (S_ISCHR(status.st_mode)) {
+    Block(file);
+  } else if (!S_ISREG(status.st_mode)) {
+    errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    return FileDescriptor();
+  }
+  return file;
 }
 
 void RemoveCreated(const WritePlace& place) {

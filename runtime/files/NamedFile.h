@@ -35,6 +35,16 @@ struct WritePlace {
   struct stat status {};
   /// Whether this call made the file, empty.
   bool created = false;
+  /// When the path's own last part was a link that the walk followed: the folder that holds it and the link,
+  /// both open only as places, the link's name, and its status. While the link is held open, no other file
+  /// can take its number, so a link at that name with that number is this one.
+  struct LastLink {
+    FileDescriptor folder;
+    std::string name;
+    FileDescriptor link;
+    struct stat status {};
+  };
+  std::optional<LastLink> lastLink;
 };
 
 /// Opens `path` for writing where open(2) with O_WRONLY | O_CREAT would, taking the links that it would take,
@@ -49,6 +59,25 @@ std::optional<WritePlace> OpenForWriting(const std::string& path, mode_t mode = 
 
 /// The file of `place`, open for writing.
 FileDescriptor ReopenForWriting(const WritePlace& place);
+
+/// A folder that OpenForWriting reached and judged, held open so that a file in it can be opened again and
+/// again without walking the way anew.
+struct HeldFolder {
+  /// Open only as a place (O_PATH).
+  FileDescriptor folder;
+  /// Of `folder` when it was judged.
+  struct stat status {};
+};
+
+/// Opens `name` in `folder` for appending, with O_NOFOLLOW, O_CLOEXEC and O_NOCTTY, and makes it with `mode`
+/// less the umask when it is missing; `status` is then that of the file. Where OpenForWriting walks the whole
+/// way, this checks only what can have changed in the held folder: a link at the name is not followed
+/// (ELOOP), in a sticky folder that others may write only what belongs to this user or the folder's owner is
+/// kept (EACCES), and only a regular file or a character device (EINVAL or EISDIR otherwise). A FIFO with a
+/// reader is opened and closed again, and nothing written. ESTALE when the descriptor no longer holds that
+/// folder.
+FileDescriptor OpenForAppending(const HeldFolder& folder, const std::string& name, mode_t mode,
+                                struct stat& status);
 
 /// Removes the file that OpenForWriting made, if it still has its name.
 void RemoveCreated(const WritePlace& place);

@@ -1,60 +1,40 @@
 #include "runtime/log/TraceAppender.h"
 
 #include <log4cplus/spi/loggingevent.h>
-#include <sys/stat.h>
 
 #include <utility>
 
-#include "runtime/log/LogPath.h"
-
 namespace {
 
-constexpr long kMaxFileSize = 50L << 20;
-constexpr int kBackupCount = 1;
 constexpr char kTimeFormat[] = "[%d.%m.%Y %H:%M:%S]";
 constexpr size_t kLevelWidth = 5;
 
 }  // namespace
 
-TraceAppender::TraceAppender(const std::string& path)
-    : RollingFileAppender(path, kMaxFileSize, kBackupCount) {
+TraceAppender::TraceAppender(const std::string& path) : file_(path) {
   setName("zorvAppender");
-  MeasureFile();
+  OpenFile();
 }
 
 TraceAppender::~TraceAppender() {
   destructorImpl();
 }
 
-void TraceAppender::OpenFile() {
-  open(std::ios::out | std::ios::app);
-  MeasureFile();
-}
-
-void TraceAppender::open(std::ios_base::openmode mode) {
-  if (MayLogTo(filename)) RollingFileAppender::open(mode);
+bool TraceAppender::OpenFile() {
+  return file_.Open();
 }
 
 void TraceAppender::CloseFile() {
-  out.close();
-  out.clear();
+  file_.Close();
+}
+
+void TraceAppender::close() {
+  CloseFile();
+  closed = true;
 }
 
 void TraceAppender::append(const log4cplus::spi::InternalLoggingEvent& event) {
-  const std::string& entry = LayOut(event);
-  if (!out.write(entry.data(), std::ssize(entry)).flush()) return;
-  fileSize_ += std::ssize(entry);
-  if (fileSize_ > maxFileSize && rolls_) {
-    rollover();
-    MeasureFile();
-  }
-}
-
-void TraceAppender::MeasureFile() {
-  fileSize_ = out.rdbuf()->pubseekoff(0, std::ios::end);
-  // Rolling a device over would rename it, and put a file in its place.
-  struct stat status {};
-  rolls_ = stat(filename.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  file_.Append(LayOut(event));
 }
 
 const std::string& TraceAppender::TimeStamp(log4cplus::helpers::Time time) {

@@ -50,7 +50,7 @@ class ZorvLogger::Log {
 
   void Write(zorvLogType kind, std::string_view prefix, std::wstring_view text) {
     if (!open_) Init();
-    if (!appender_) return;
+    if (!writing_) return;
     const auto level = static_cast<size_t>(kind);
     if (level >= std::size(kLevels)) return;
     message_.assign(prefix).append(ToUtf8(text));
@@ -58,18 +58,18 @@ class ZorvLogger::Log {
   }
 
   void Close() {
-    if (std::exchange(open_, false) && appender_) appender_->CloseFile();
+    if (std::exchange(open_, false) && writing_) appender_->CloseFile();
   }
 
  private:
   void Init() {
     PrintLine(announcement_);
-    if (appender_) {
-      appender_->OpenFile();
-      // The base class opens the file itself, and would wait for the reader of a FIFO.
-    } else if (MayLogTo(path_)) {
+    if (!appender_) {
       appender_ = new TraceAppender(path_);
       logger_.addAppender(log4cplus::SharedAppenderPtr(appender_.get()));
+      writing_ = appender_->IsOpen();
+    } else {
+      writing_ = appender_->OpenFile();
     }
     open_ = true;
   }
@@ -80,6 +80,8 @@ class ZorvLogger::Log {
   log4cplus::Logger logger_ = hierarchy_.getInstance("zorvLogger");
   log4cplus::helpers::SharedObjectPtr<TraceAppender> appender_;
   bool open_ = false;
+  /// Whether the file took this call's log.
+  bool writing_ = false;
   /// Kept for its capacity.
   std::string message_;
 };

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <regex>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "tests/support/Groups.h"
 #include "tests/support/Process.h"
 #include "tests/support/Results.h"
+#include "tests/support/SystemCalls.h"
 
 namespace {
 
@@ -67,6 +69,23 @@ TEST(TraceLog, IsOpenedAnewByEachCall) {
   fs::create_directory(LogOf().parent_path());
   FreePtrMemory(nullptr);
   EXPECT_THAT(Entries(LogOf()), ElementsAre("TRACE FreePtrMemory() enter", "TRACE FreePtrMemory() leave"));
+}
+
+// Its way from "/" is judged once, and the folder that holds it is held: each call then opens the file in
+// that folder, after the folder's status, and takes the file's status.
+TEST(TraceLog, IsOpenedByACallWithoutWalkingItsWayAgain) {
+  const auto count = [](int calls) {
+    return CountSystemCalls({fs::path(TRACING_HOST), std::to_string(calls)});
+  };
+  auto few = count(10);
+  auto many = count(1010);
+  // Less those of loading the library and exiting.
+  const auto perCall = [&](const std::string& name) { return std::round((many[name] - few[name]) / 1000); };
+  EXPECT_LE(perCall("openat"), 1);
+  EXPECT_LE(perCall("openat") + perCall("newfstatat") + perCall("fstat"), 3);
+  // And a line on the console, two entries and the close, with room for one more.
+  EXPECT_LE(perCall("total"), 8);
+  EXPECT_EQ(Entries(LogOf("tracing_host")).size(), 2 * (10 + 1010));
 }
 
 TEST(TraceLog, RollsOverPastFiftyMebibytes) {
