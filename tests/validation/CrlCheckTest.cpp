@@ -387,8 +387,12 @@ TEST_P(CrlDownloads, AnOlderCrlNeverDecidesInPlaceOfANewerOneThatHasExpired) {
       const CrlCheck check(root.Issue({.extensions = kUserProfile + points, .serial = listed.serial}));
       EXPECT_EQ(check.reason, reason);
       EXPECT_EQ(check.errors, errors);
-      if (storedOptions) EXPECT_EQ(IsStored(stored), !replaced);
-      if (firstOptions) EXPECT_FALSE(IsStored(first));
+      if (storedOptions) {
+        EXPECT_EQ(IsStored(stored), !replaced);
+      }
+      if (firstOptions) {
+        EXPECT_FALSE(IsStored(first));
+      }
       EXPECT_EQ(IsStored(served), replaced);
     }
   }
