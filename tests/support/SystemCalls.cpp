@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,7 +13,11 @@ std::map<std::string, double> CountSystemCalls(const Command& command) {
       std::filesystem::current_path() / ("system-calls-" + std::to_string(getpid()) + ".txt");
   Command traced{"strace -f -c -o", summary};
   traced.insert(traced.end(), command.begin(), command.end());
-  const ProcessResult result = RunProcess(traced);
+  // LeakSanitizer cannot work in a traced process, and ends it; the other checks of a sanitized build can.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  std::string sanitizer = given ? given : "";
+  sanitizer += sanitizer.empty() ? "detect_leaks=0" : ":detect_leaks=0";
+  const ProcessResult result = RunProcess(traced, {.environment = {"ASAN_OPTIONS=" + sanitizer}});
   if (!result.ok()) throw std::runtime_error("strace or its command failed: " + result.errors);
   std::istringstream lines(ReadText(summary));
   std::filesystem::remove(summary);
