@@ -294,11 +294,14 @@ TEST(TokenSession, AFifoThatAnotherUserSwapsInIsNeverOpened) {
   const fs::path other = nobodys / "other";
   ASSERT_EQ(mkfifo(other.c_str(), 0600), 0);
   ASSERT_EQ(chown(other.c_str(), nobody, nobody), 0);
+  // Held open, so that nobody need not be able to pass the folders above, which may be private to root.
+  const int place = open(nobodys.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(place, 0);
   const Child swapper([&] {
     if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
         setresuid(nobody, nobody, nobody) != 0)
       return false;
-    while (renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) continue;
+    while (renameat2(place, "module.so", place, "other", RENAME_EXCHANGE) == 0) continue;
     return false;
   });
   const Child lister(
@@ -310,6 +313,7 @@ TEST(TokenSession, AFifoThatAnotherUserSwapsInIsNeverOpened) {
       30);
   EXPECT_TRUE(lister.Succeeds()) << "a FIFO was opened as the module, or nobody's folder was trusted";
   EXPECT_TRUE(swapper.Kill()) << "the swaps failed";
+  close(place);
 }
 
 TEST(TokenSession, AModuleSwappedInAfterTheCheckIsNeverLoaded) {
