@@ -7,6 +7,11 @@
 #include <cerrno>
 #include <utility>
 
+/// Whether two statuses are of one file.
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 /// Owns a file descriptor; a negative one stands for none. Closing it leaves errno alone.
 class FileDescriptor {
  public:

@@ -22,10 +22,6 @@ std::string ProcName(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 /// The device and inode of the file mapped at `address`, as the kernel shows them in the process's maps;
 /// empty where no file is mapped. The kernel's numbers there need not be those of stat(2), on btrfs say, so
 /// they are compared only with each other.

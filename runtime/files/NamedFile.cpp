@@ -66,10 +66,6 @@ std::optional<std::string> ReadLink(int folder, const char* name) {
   return text;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 /// A device that is written with O_NONBLOCK would seem to take nothing.
 void Block(const FileDescriptor& file) {
   fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);

@@ -92,7 +92,7 @@ struct OutputFile::State {
   bool StillNamed() const {
     struct stat status {};
     return fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           status.st_dev == place.status.st_dev && status.st_ino == place.status.st_ino;
+           SameFile(status, place.status);
   }
 };
 

@@ -12,10 +12,6 @@ constexpr off_t kMaxFileSize = 50L << 20;
 constexpr char kBackupSuffix[] = ".1";
 constexpr mode_t kLogMode = 0600;
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 bool LogFile::Open() {
