@@ -331,7 +331,8 @@ TEST(TokenSession, AModuleSwappedInAfterTheCheckIsNeverLoaded) {
       renameat2(AT_FDCWD, module.c_str(), AT_FDCWD, planted.c_str(), RENAME_EXCHANGE);
   });
   int loads = 0, plantedLoads = 0;
-  for (int i = 0; i < 300; ++i) {
+  // A slow build, as under a sanitizer, may lose every race of the first 300 to the swapper.
+  for (int i = 0; i < 300 || (loads == 0 && i < 3000); ++i) {
     uint32_t count = 0;
     tokenInfo** tokens = nullptr;
     if (!pkcs11EnumTokens(Wide(module.string()).c_str(), &count, &tokens)) continue;
