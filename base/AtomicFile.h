@@ -103,7 +103,7 @@ class AtomicFile {
       const ssize_t written = write(file_.get(), bytes.data(), bytes.size());
       if (written >= 0) {
         bytes = bytes.subspan(static_cast<size_t>(written));
-        writeBack_.Wrote(file_.get(), static_cast<size_t>(written));
+        if (!writeBack_.Wrote(file_.get(), static_cast<size_t>(written))) Discard();
       } else if (errno != EINTR) {
         Discard();
       }
@@ -129,7 +129,7 @@ class AtomicFile {
   /// Replaces whatever has the target's name; a symbolic link is replaced, not followed.
   bool Commit() {
     if (published_ && IsOpen()) {
-      const bool durable = fsync(file_.get()) == 0;
+      const bool durable = writeBack_.Settle() && fsync(file_.get()) == 0;
       file_ = FileDescriptor();
       return durable;
     }
@@ -156,7 +156,7 @@ class AtomicFile {
 
  private:
   /// Makes the content durable, before the file takes the target's name.
-  bool Finish() { return IsOpen() && fsync(file_.get()) == 0; }
+  bool Finish() { return IsOpen() && writeBack_.Settle() && fsync(file_.get()) == 0; }
 
   /// Once the file has the target's name, and durably: a crash that loses it leaves the file private, which
   /// loses nothing, and so does a file system without permissions, which refuses the mode.

@@ -76,8 +76,7 @@ struct OutputFile::State {
     if (replacement) return replacement->Write(bytes);
     if (!WriteAll(place.file.get(), bytes)) return false;
     written += static_cast<off_t>(bytes.size());
-    if (S_ISREG(place.status.st_mode)) writeBack.Wrote(place.file.get(), bytes.size());
-    return true;
+    return !S_ISREG(place.status.st_mode) || writeBack.Wrote(place.file.get(), bytes.size());
   }
 
   bool Commit() {
@@ -85,7 +84,7 @@ struct OutputFile::State {
     keep = true;
     if (replacement) return (published || StillNamed()) && replacement->Commit();
     if (!S_ISREG(place.status.st_mode)) return true;
-    return ftruncate(place.file.get(), written) == 0 && fsync(place.file.get()) == 0;
+    return ftruncate(place.file.get(), written) == 0 && writeBack.Settle() && fsync(place.file.get()) == 0;
   }
 
   /// Whether the output's name still leads to the file that was opened, so that the replacement lands there.

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <thread>
 
 #include "base/FileDescriptor.h"
 #include "base/ScopeExit.h"
+#include "base/WriteBack.h"
 #include "certdata/Common.h"
 #include "runtime/errors/Failure.h"
 #include "runtime/files/IniFile.h"
@@ -142,6 +144,89 @@ TEST(OutputFile, RefusesWhatCannotBeAFile) {
   for (const wchar_t* path :
        {L".", L"missing/", L"missing/file", L"loop", L"", static_cast<const wchar_t*>(nullptr)}) {
     EXPECT_FALSE(OutputFile().Open(path));
+  }
+}
+
+/// The kernel's write-back calls, counted, with one of them failing as a disk would.
+struct FaultyWriteBack {
+  enum Fault { None, Starting, Waiting, Flushing, LosingTheFlush, NoAsynchronousIo };
+
+  static inline Fault fault = None;
+  static inline int setups = 0;
+  static inline int flushes = 0;
+
+  static constexpr WriteBackCalls kCalls = {
+      [](int file, off_t offset, off_t count, unsigned flags) {
+        const Fault failing = flags == SYNC_FILE_RANGE_WRITE ? Starting : Waiting;
+        return fault == failing ? (errno = EIO, -1)
+                                : kKernelWriteBackCalls.syncRange(file, offset, count, flags);
+      },
+      [](unsigned events, aio_context_t* context) {
+        ++setups;
+        return fault == NoAsynchronousIo ? (errno = ENOSYS, -1L)
+                                         : kKernelWriteBackCalls.setup(events, context);
+      },
+      kKernelWriteBackCalls.destroy,
+      [](aio_context_t context, long count, iocb** requests) {
+        flushes += requests[0]->aio_lio_opcode == IOCB_CMD_FDSYNC;
+        return kKernelWriteBackCalls.submit(context, count, requests);
+      },
+      [](aio_context_t context, long least, long most, io_event* events, timespec* timeout) {
+        const long got = kKernelWriteBackCalls.getEvents(context, least, most, events, timeout);
+        if (got == 1 && fault == Flushing) events[0].res = -EIO;
+        return got == 1 && fault == LosingTheFlush ? (errno = EINVAL, -1L) : got;
+      },
+  };
+};
+
+// An output of three stretches, written in pieces that end within pages, from each of the three places that
+// write one: a replacement that appears when committed, one that appears as written, and the old file itself.
+TEST(OutputFile, AWriteBackThatFailsAtAnyStepFailsTheCommit) {
+  const Bytes content = SampleBytes(size_t{25} << 20 | 100);
+  constexpr size_t kPiece = (size_t{1} << 20) + 7;
+  WriteBack::calls = &FaultyWriteBack::kCalls;
+  const auto restore = ScopeExit([] { WriteBack::calls = &kKernelWriteBackCalls; });
+  using enum FaultyWriteBack::Fault;
+  using enum OutputFile::Appears;
+  const std::pair<OutputFile::Appears, bool> places[] = {
+      {WhenCommitted, false}, {AsWritten, false}, {WhenCommitted, true}};
+  for (const auto fault : {None, Starting, Waiting, Flushing, LosingTheFlush, NoAsynchronousIo}) {
+    for (const auto& [appears, inPlace] : places) {
+      SCOPED_TRACE(testing::Message() << "fault " << fault << ", appears " << static_cast<int>(appears)
+                                      << (inPlace ? ", in place" : ""));
+      WriteText("target", "old");
+      const FileDescriptor old(open("target", O_RDONLY | O_CLOEXEC));
+      const std::wstring path = inPlace ? L"/proc/self/fd/" + std::to_wstring(old.get()) : L"target";
+      FaultyWriteBack::fault = fault;
+      FaultyWriteBack::setups = FaultyWriteBack::flushes = 0;
+      bool committed = false;
+      // On a thread of its own, which keeps no context of the kernel's yet.
+      std::thread([&] {
+        OutputFile output;
+        ASSERT_TRUE(output.Open(path.c_str(), appears));
+        for (size_t at = 0; at < content.size(); at += kPiece) {
+          if (!output.Write(ByteView(content).subspan(at, std::min(content.size() - at, kPiece)))) break;
+        }
+        committed = output.Commit();
+        if (fault == None) {
+          // The thread kept the context for its next output.
+          EXPECT_TRUE(Common::WriteDataToFile(L"second", content));
+          EXPECT_EQ(FaultyWriteBack::setups, 1);
+        }
+      }).join();
+      const bool healthy = fault == None || fault == NoAsynchronousIo;
+      EXPECT_EQ(committed, healthy);
+      if (fault == NoAsynchronousIo) {
+        EXPECT_EQ(FaultyWriteBack::flushes, 0);
+      } else if (fault != Starting && fault != Waiting) {
+        EXPECT_GE(FaultyWriteBack::flushes, 1);
+      }
+      if (healthy) {
+        EXPECT_TRUE(ReadFile("target") == content);
+      } else if (appears == WhenCommitted && !inPlace) {
+        EXPECT_EQ(ReadText("target"), "old");
+      }
+    }
   }
 }
 
