@@ -102,6 +102,8 @@ TEST(TraceLog, RollsOverPastFiftyMebibytes) {
 TEST(TraceLog, KeepsTheEntriesOfAllThreadsWhole) {
   constexpr size_t kThreads = 4;
   constexpr size_t kCalls = 100;
+  // Only the entries of these calls, whatever ran before in this process.
+  WriteText(LogOf(), "");
   std::vector<std::jthread> threads;
   while (threads.size() < kThreads) {
     threads.emplace_back([] {
