@@ -122,7 +122,11 @@ class WriteBack {
 
  private:
   void Note(long result) {
-    if (result < 0 && error_ == 0) error_ = errno;
+    if (result < 0) Fail(errno);
+  }
+
+  void Fail(int reason) {
+    if (error_ == 0) error_ = reason;
   }
 
   bool Healthy() const {
@@ -141,7 +145,7 @@ class WriteBack {
       flushing_ = false;
       // Without the result, as in a child of a fork, the flush may have failed unseen.
       if (got < 0) Note(got);
-      if (got == 1 && event.res < 0) error_ = error_ != 0 ? error_ : static_cast<int>(-event.res);
+      if (got == 1 && event.res < 0) Fail(static_cast<int>(-event.res));
     }
     return false;
   }
